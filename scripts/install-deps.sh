@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of scripts/debian-packages.txt that are missing.
+# Usage: scripts/install-deps.sh build|test   ("test" installs the build packages as well)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+want=${1:-build}
+case "$want" in
+    build) groups="build" ;;
+    test) groups="build test" ;;
+    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+while read -r package group _; do
+    case "$package" in ''|'#'*) continue ;; esac
+    case " $groups " in *" $group "*) ;; *) continue ;; esac
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    if [ "$status" != "install ok installed" ]; then
+        missing+=("$package")
+    fi
+done < "$here/debian-packages.txt"
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "install-deps: these packages are missing and this is not a Debian system:" >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "install-deps: installing with apt-get: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get update -q || ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    echo "install-deps: apt-get could not install: ${missing[*]}" >&2
+    exit 1
+fi

@@ -1,0 +1,98 @@
+// game.h -- the game world: its global state and records, the rules that spawn, score,
+// move and collide things, the play loop and the drawing of a play frame.
+#ifndef ORBITSHARD_GAME_H
+#define ORBITSHARD_GAME_H
+
+#include <cstdint>
+
+// --- World records. The saved-game file stores them raw, so field order and widths are fixed.
+
+struct OutlinePoint {
+    int32_t inset;  // vertex pulled in from the full radius, 0..2
+    int32_t angle;  // vertex direction before the rock's heading, degrees
+};
+
+struct Rock {
+    int32_t active;  // 1 = slot in use, 0 = free
+    int32_t size;    // size class 1..4, also the outline and hit-box scale
+    int32_t x;       // centre, pixels
+    int32_t y;
+    int32_t vx;      // pixels per rock step (every fourth frame)
+    int32_t vy;
+    int32_t heading; // outline rotation, degrees 0..359
+    int32_t spin;    // degrees added to heading every frame
+    OutlinePoint outline[6];
+};
+
+struct Shot {
+    int32_t life;    // frames left; the slot is free at 0 or below
+    int32_t x;       // pixels
+    int32_t y;
+    int32_t vx;      // pixels per frame
+    int32_t vy;
+};
+
+struct Spark {
+    int32_t life;    // frames left; the slot is free at 0 or below
+    int32_t x;       // pixels
+    int32_t y;
+    int32_t vx;      // pixels per frame
+    int32_t vy;
+};
+
+static_assert(sizeof(OutlinePoint) == 8, "OutlinePoint is stored raw in the saved game");
+static_assert(sizeof(Shot) == 20, "Shot is stored raw in the saved game");
+static_assert(sizeof(Spark) == 20, "Spark is stored raw in the saved game");
+static_assert(sizeof(Rock) == 80, "Rock is stored raw in the saved game");
+
+constexpr int ROCK_SLOTS = 15;
+constexpr int SHOT_SLOTS = 3;
+constexpr int SPARK_SLOTS = 25;
+constexpr int OUTLINE_POINTS = 6;
+constexpr int BANNER_TEXT_SIZE = 24;
+
+// The ship lives in 1/16 pixel; its play field wraps at these spans.
+constexpr int32_t SHIP_SPAN_X = 5120;
+constexpr int32_t SHIP_SPAN_Y = 3840;
+
+// --- World state (defined in world_state.cpp).
+
+extern int32_t ship_x;             // ship centre x, 1/16 pixel
+extern int32_t ship_y;             // ship centre y, 1/16 pixel
+extern int32_t ship_vx;            // 1/16 pixel per frame, positive = right
+extern int32_t ship_vy;            // 1/16 pixel per frame, positive = down
+extern int32_t ship_heading;       // nose direction, degrees, 90 = up
+extern int32_t ship_active;        // 1 while the ship is in play
+extern int32_t respawn_timer;      // frames left of the explosion pause
+extern int32_t lives;              // ships left, counting the one in play
+extern int32_t score;              // points of the current game
+extern int32_t high_score;         // best score seen
+extern int32_t level;              // current level, 1-based
+extern int32_t resume_available;   // 1 while a game can be continued from the title screen
+extern char banner_text[BANNER_TEXT_SIZE]; // "LEVEL n" or "EXTRA LIFE"
+extern int32_t banner_timer;       // banner shown while above 0
+
+extern Rock rocks[ROCK_SLOTS];
+extern Shot shots[SHOT_SLOTS];
+extern Spark sparks[SPARK_SLOTS];
+
+// --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
+
+void new_game();
+void start_level();
+void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size);
+void spawn_spark(int32_t x, int32_t y, int32_t vx, int32_t vy);
+void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t base_vy);
+void award_points(int32_t points);
+void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count);
+
+// --- World update (world_update.cpp): moves everything one frame; returns the rocks in use.
+int update_world(int frame_counter);
+
+// --- Play loop (play_loop.cpp): 1 when the user asked to quit, 0 to go back to the title.
+int run_game();
+
+// --- Frame rendering (frame_render.cpp): everything of a play frame after the background blit.
+void draw_frame(int frame_counter, int thrust_held);
+
+#endif

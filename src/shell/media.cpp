@@ -1,0 +1,136 @@
+// media.cpp -- start-up of video, joystick, background image, audio, effects and music.
+// Missing video or media is fatal (status 1); a missing joystick or audio device only warns.
+#include <cstdarg>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int VIDEO_WIDTH = 320;
+constexpr int VIDEO_HEIGHT = 240;
+constexpr int VIDEO_DEPTH = 16;
+constexpr int AUDIO_RATE = 16000;
+constexpr int AUDIO_CHANNELS = 2;
+constexpr int AUDIO_CHUNK_SIZE = 256;
+
+// Writes a formatted headline, then SDL's own error text in the program's fixed wording.
+[[gnu::format(printf, 1, 2)]] void log_sdl_error(const char *headline, ...)
+{
+    va_list args;
+    va_start(args, headline);
+    vfprintf(log_stream, headline, args);
+    va_end(args);
+    fprintf(log_stream, "The Simple DirectMedia error that occured was:\n%s\n\n", SDL_GetError());
+}
+
+// A depth of 0 from SDL_VideoModeOK means the mode cannot be had at all.
+SDL_Surface *open_display(Uint32 flags)
+{
+    const int depth = SDL_VideoModeOK(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_DEPTH, flags);
+    if (depth == 0) {
+        return nullptr;
+    }
+    return SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, depth, flags);
+}
+
+void open_joystick()
+{
+    if (SDL_Init(SDL_INIT_JOYSTICK) < 0) {
+        log_sdl_error("\nWarning: I could not initialize joystick.\n");
+        return;
+    }
+    if (SDL_NumJoysticks() <= 0) {
+        fputs("\nWarning: No joysticks available.\n", log_stream);
+        return;
+    }
+    joystick = SDL_JoystickOpen(0);
+    if (joystick == nullptr) {
+        log_sdl_error("\nWarning: Could not open joystick 1.\n");
+    }
+}
+
+void open_screen()
+{
+    if (fullscreen_requested == 1) {
+        screen = open_display(SDL_FULLSCREEN);
+        if (screen == nullptr) {
+            log_sdl_error("\nWarning: I could not set up fullscreen video for %dx%d mode.\n",
+                          VIDEO_WIDTH, VIDEO_HEIGHT);
+            fullscreen_requested = 0;
+        }
+    }
+    if (fullscreen_requested == 0) {
+        screen = open_display(0);
+        if (screen == nullptr) {
+            log_sdl_error("\nError: I could not open the display.\n");
+            exit(1);
+        }
+    }
+}
+
+void load_background()
+{
+    SDL_Surface *image = SDL_LoadBMP_RW(SDL_RWFromFile(BACKGROUND_PATH, "rb"), 1);
+    if (image == nullptr) {
+        log_sdl_error("\nError: I could not open the background image:\n%s\n", BACKGROUND_PATH);
+        exit(1);
+    }
+    background = SDL_DisplayFormat(image);
+    if (background == nullptr) {
+        log_sdl_error("\nError: I couldn't convert the background imageto the display format!\n");
+        exit(1);
+    }
+    SDL_FreeSurface(image);
+}
+
+void open_audio()
+{
+    if (SDL_Init(SDL_INIT_AUDIO) < 0) {
+        fprintf(log_stream, "Unable to initialize SDL_AUDIO: %s\n", SDL_GetError());
+        sound_enabled = 0;
+        return;
+    }
+    // The message names 22050 Hz; the device has always been opened at 16000 Hz.
+    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) < 0) {
+        log_sdl_error("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.\n");
+        sound_enabled = 0;
+        return;
+    }
+    for (int id = 0; id < EFFECT_COUNT; id++) {
+        effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
+        if (effects[id] == nullptr) {
+            log_sdl_error("\nError: I could not load the sound file:\n%s\n", EFFECT_PATHS[id]);
+            exit(1);
+        }
+    }
+    music_track = Mix_LoadMUS(MUSIC_PATH);
+    if (music_track == nullptr) {
+        log_sdl_error("\nError: I could not load the music file:\n%s\n", MUSIC_PATH);
+        exit(1);
+    }
+}
+
+} // namespace
+
+void init_media()
+{
+    score = 0;
+    sound_enabled = 1;
+    fullscreen_requested = 1;
+
+    // The ticks before any subsystem has started: the only source of variety between runs.
+    srand(SDL_GetTicks());
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        log_sdl_error("\nError: I could not initialize video!\n");
+        exit(1);
+    }
+    open_joystick();
+    open_screen();
+    load_background();
+    if (sound_enabled == 1) {
+        open_audio();
+    }
+}

@@ -1,0 +1,27 @@
+// shell_state.cpp -- the shell's globals and the fixed file paths.
+#include "shell/shell.h"
+
+const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
+const char MUSIC_PATH[] = "./data/music/decision.s3m";
+const char *const EFFECT_PATHS[EFFECT_COUNT] = {
+    "./data/sounds/bullet.wav",    // SHOT
+    "./data/sounds/ast1.wav",      // ROCK_1
+    "./data/sounds/ast2.wav",      // ROCK_2
+    "./data/sounds/ast3.wav",      // ROCK_3
+    "./data/sounds/ast4.wav",      // ROCK_4
+    "./data/sounds/thrust.wav",    // THRUST
+    "./data/sounds/explode.wav",   // SHIP_EXPLODE
+    "./data/sounds/gameover.wav",  // GAME_OVER
+    "./data/sounds/extralife.wav", // EXTRA_LIFE
+};
+const char STATE_FILE_NAME[] = "orbitshard-state.dat";
+const char LOG_FILE_NAME[] = "stderr.txt";
+
+FILE *log_stream;
+int sound_enabled;
+int fullscreen_requested;
+SDL_Joystick *joystick;
+SDL_Surface *screen;
+SDL_Surface *background;
+Mix_Chunk *effects[EFFECT_COUNT];
+Mix_Music *music_track;

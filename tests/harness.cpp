@@ -1,0 +1,259 @@
+// harness.cpp -- the link-time wrappers behind the scripted-play harness.
+#include "harness.h"
+
+#include <SDL_mixer.h>
+
+#include <map>
+
+#include "shell/shell.h"
+
+extern "C" {
+Uint32 __real_SDL_GetTicks(void);
+void __real_SDL_Delay(Uint32 ms);
+int __real_SDL_PollEvent(SDL_Event *event);
+int __real_SDL_Flip(SDL_Surface *surface);
+int __real_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ticks);
+int __real_Mix_Playing(int channel);
+int __real_Mix_HaltChannel(int channel);
+int __real_Mix_PlayMusic(Mix_Music *music, int loops);
+int __real_Mix_PlayingMusic(void);
+}
+
+namespace harness {
+
+bool virtual_clock;
+uint32_t clock_ms;
+uint32_t flip_cost_ms;
+std::vector<uint32_t> delays;
+bool scripted_input;
+int flips;
+int frame_limit;
+std::function<void(int frame)> on_flip;
+bool fake_mixer;
+std::vector<std::string> mixer_log;
+bool channel_busy[8];
+bool music_playing;
+
+namespace {
+
+std::map<int, std::vector<SDL_Event>> script;
+Mix_Chunk fake_chunks[EFFECT_COUNT];
+
+const char *const EFFECT_NAMES[EFFECT_COUNT] = {
+    "SHOT", "ROCK_1", "ROCK_2", "ROCK_3", "ROCK_4", "THRUST", "SHIP_EXPLODE", "GAME_OVER",
+    "EXTRA_LIFE",
+};
+
+std::string effect_name(const Mix_Chunk *chunk)
+{
+    for (int id = 0; id < EFFECT_COUNT; id++) {
+        if (chunk != nullptr && chunk == effects[id]) {
+            return EFFECT_NAMES[id];
+        }
+    }
+    return "?";
+}
+
+SDL_Event key_event(Uint8 type, SDLKey key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event button_event(Uint8 type, int button)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = 0;
+    event.jbutton.button = static_cast<Uint8>(button);
+    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+} // namespace
+
+void reset()
+{
+    virtual_clock = true;
+    clock_ms = 0;
+    flip_cost_ms = 0;
+    delays.clear();
+    scripted_input = true;
+    flips = 0;
+    frame_limit = 1000000;
+    script.clear();
+    on_flip = nullptr;
+    fake_mixer = true;
+    mixer_log.clear();
+    for (bool &busy : channel_busy) {
+        busy = false;
+    }
+    music_playing = false;
+}
+
+void open_screen(int bpp)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+        fprintf(stderr, "harness: SDL_Init: %s\n", SDL_GetError());
+        abort();
+    }
+    screen = SDL_SetVideoMode(320, 240, bpp, 0);
+    if (screen == nullptr) {
+        fprintf(stderr, "harness: SDL_SetVideoMode: %s\n", SDL_GetError());
+        abort();
+    }
+    SDL_Surface *black = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0xff, 0xff00, 0xff0000, 0);
+    SDL_FillRect(black, nullptr, 0);
+    background = SDL_DisplayFormat(black);
+    SDL_FreeSurface(black);
+}
+
+void at_frame(int frame, const SDL_Event &event)
+{
+    script[frame].push_back(event);
+}
+
+void push(const SDL_Event &event)
+{
+    script[flips + 1].push_back(event);
+}
+
+SDL_Event key_down(SDLKey key) { return key_event(SDL_KEYDOWN, key); }
+SDL_Event key_up(SDLKey key) { return key_event(SDL_KEYUP, key); }
+SDL_Event joy_down(int button) { return button_event(SDL_JOYBUTTONDOWN, button); }
+SDL_Event joy_up(int button) { return button_event(SDL_JOYBUTTONUP, button); }
+
+SDL_Event quit_event()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    event.quit.type = SDL_QUIT;
+    return event;
+}
+
+void use_fake_effects()
+{
+    for (int id = 0; id < EFFECT_COUNT; id++) {
+        effects[id] = &fake_chunks[id];
+    }
+    sound_enabled = 1;
+}
+
+} // namespace harness
+
+using namespace harness;
+
+extern "C" {
+
+Uint32 __wrap_SDL_GetTicks(void)
+{
+    return virtual_clock ? clock_ms : __real_SDL_GetTicks();
+}
+
+void __wrap_SDL_Delay(Uint32 ms)
+{
+    if (!virtual_clock) {
+        __real_SDL_Delay(ms);
+        return;
+    }
+    delays.push_back(ms);
+    clock_ms += ms;
+}
+
+int __wrap_SDL_PollEvent(SDL_Event *event)
+{
+    if (!scripted_input) {
+        return __real_SDL_PollEvent(event);
+    }
+    const int frame = flips + 1;
+    if (frame >= frame_limit) {
+        *event = quit_event();
+        return 1;
+    }
+    auto pending = script.find(frame);
+    if (pending == script.end() || pending->second.empty()) {
+        return 0;
+    }
+    *event = pending->second.front();
+    pending->second.erase(pending->second.begin());
+    return 1;
+}
+
+int __wrap_SDL_Flip(SDL_Surface *surface)
+{
+    if (!scripted_input) {
+        return __real_SDL_Flip(surface);
+    }
+    flips++;
+    if (virtual_clock) {
+        clock_ms += flip_cost_ms;
+    }
+    if (on_flip) {
+        on_flip(flips);
+    }
+    return 0;
+}
+
+int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ticks)
+{
+    mixer_log.push_back((channel == -1 ? std::string("play ")
+                                       : "play@" + std::to_string(channel) + " ") +
+                        effect_name(chunk));
+    if (!fake_mixer) {
+        return __real_Mix_PlayChannelTimed(channel, chunk, loops, ticks);
+    }
+    for (int c = 0; c < 8; c++) {
+        if ((channel == -1 || channel == c) && !channel_busy[c]) {
+            channel_busy[c] = true;
+            return c;
+        }
+    }
+    return -1;
+}
+
+int __wrap_Mix_Playing(int channel)
+{
+    mixer_log.push_back("playing " + std::to_string(channel));
+    if (!fake_mixer) {
+        return __real_Mix_Playing(channel);
+    }
+    return channel >= 0 && channel < 8 && channel_busy[channel] ? 1 : 0;
+}
+
+int __wrap_Mix_HaltChannel(int channel)
+{
+    mixer_log.push_back("halt " + std::to_string(channel));
+    if (!fake_mixer) {
+        return __real_Mix_HaltChannel(channel);
+    }
+    if (channel >= 0 && channel < 8) {
+        channel_busy[channel] = false;
+    }
+    return 0;
+}
+
+int __wrap_Mix_PlayMusic(Mix_Music *music, int loops)
+{
+    mixer_log.push_back("music");
+    if (!fake_mixer) {
+        return __real_Mix_PlayMusic(music, loops);
+    }
+    music_playing = true;
+    return 0;
+}
+
+int __wrap_Mix_PlayingMusic(void)
+{
+    mixer_log.push_back("playing_music");
+    if (!fake_mixer) {
+        return __real_Mix_PlayingMusic();
+    }
+    return music_playing ? 1 : 0;
+}
+
+} // extern "C"

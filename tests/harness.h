@@ -1,0 +1,57 @@
+// harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
+// flip and a log of mixer calls. The test binary is linked with --wrap for these SDL and
+// SDL_mixer calls; until reset() is called every wrapper passes straight through to SDL.
+#ifndef ORBITSHARD_TEST_HARNESS_H
+#define ORBITSHARD_TEST_HARNESS_H
+
+#include <SDL.h>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// Scripted mode with everything cleared: clock at 0, no events, no hook, no mixer log,
+// the fake mixer with every channel idle and no music. Call before running a loop.
+void reset();
+
+// Starts SDL video with the dummy driver and sets `screen` to a 320x240 surface of `bpp` bits
+// and `background` to a black surface in the display format.
+void open_screen(int bpp = 16);
+
+// --- Clock. SDL_GetTicks returns `clock_ms`; SDL_Delay(n) adds n and records n in `delays`.
+extern bool virtual_clock;             // false: the real SDL clock
+extern uint32_t clock_ms;
+extern uint32_t flip_cost_ms;          // added to the clock by every SDL_Flip (a frame's work)
+extern std::vector<uint32_t> delays;
+
+// --- Input. Frame n is the pass whose SDL_PollEvent calls come after n - 1 flips.
+extern bool scripted_input;            // false: the real SDL event queue
+extern int flips;                      // SDL_Flip calls since reset()
+extern int frame_limit;                // from this frame on, every poll delivers SDL_QUIT
+void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
+void push(const SDL_Event &event);     // deliver in the next poll
+SDL_Event key_down(SDLKey key);
+SDL_Event key_up(SDLKey key);
+SDL_Event joy_down(int button);
+SDL_Event joy_up(int button);
+SDL_Event quit_event();
+
+// Called inside every SDL_Flip with the frame number that was just completed (1-based).
+extern std::function<void(int frame)> on_flip;
+
+// --- Mixer. Every mixer call is logged in `mixer_log` as one of:
+//   "play <effect>" (Mix_PlayChannelTimed with channel -1; effect by EffectId name, or "?"),
+//   "play@<channel> <effect>", "playing <channel>", "halt <channel>", "music", "playing_music".
+extern bool fake_mixer;                // true: calls are only logged and simulated, not forwarded
+extern std::vector<std::string> mixer_log;
+extern bool channel_busy[8];           // the fake mixer's channels; a play takes the lowest idle
+extern bool music_playing;             // the fake mixer's music state
+// Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, for logging
+// play requests against the fake mixer.
+void use_fake_effects();
+
+} // namespace harness
+
+#endif
