@@ -1,0 +1,57 @@
+// program_runner.h -- runs the real orbitshard binary in a scratch directory, for tests of the
+// whole program: start-up messages, exit status, files left behind.
+#ifndef ORBITSHARD_TEST_PROGRAM_RUNNER_H
+#define ORBITSHARD_TEST_PROGRAM_RUNNER_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace program_runner {
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &relative) const { return path_ + "/" + relative; }
+    // Writes `bytes` to a file below the directory, making the directories on the way.
+    void write(const std::string &relative, const std::string &bytes) const;
+    // Copies the repository's media tree into ./data.
+    void copy_game_data() const;
+
+private:
+    std::string path_;
+};
+
+struct Outcome {
+    bool exited = false;   // ended by exit(), not by a signal or the time limit
+    int status = -1;       // its exit status
+    std::string log;       // "stderr.txt", if it exists
+    std::string error_output; // what the program wrote to its standard error stream
+};
+
+struct Launch {
+    std::vector<std::string> args;                            // after the program name
+    std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
+    bool quit_when_ready = false; // send SIGTERM (which SDL turns into a quit event) once up
+    double time_limit_s = 20;
+};
+
+// Runs the game binary in `dir` and waits for it to end (killing it past the time limit).
+Outcome run_program(const ScratchDir &dir, const Launch &run);
+
+std::string read_file(const std::string &path);
+bool file_exists(const std::string &path);
+
+// A minimal uncompressed 24-bit BMP and a short silent 16-bit mono WAV.
+std::string tiny_bmp();
+std::string tiny_wav();
+
+} // namespace program_runner
+
+#endif

@@ -1,0 +1,135 @@
+// test_startup.cpp -- the whole program's start-up: each fatal and warning case gives its exact
+// message in "stderr.txt" and its exit status; an orderly quit ends with status 0.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.h"
+
+using namespace program_runner;
+
+namespace {
+
+const char SDL_ERROR_INTRO[] = "The Simple DirectMedia error that occured was:\n";
+const char NO_JOYSTICK[] = "\nWarning: No joysticks available.\n";
+// Any name SDL does not know keeps the audio subsystem from starting.
+const std::pair<std::string, std::string> NO_AUDIO{"SDL_AUDIODRIVER", "no-such-driver"};
+
+const char *const SOUND_FILES[] = {
+    "bullet.wav", "ast1.wav", "ast2.wav", "ast3.wav", "ast4.wav",
+    "thrust.wav", "explode.wav", "gameover.wav", "extralife.wav",
+};
+
+// Checks that `log` is `headline`, SDL's one-line error text and the blank line, and nothing more.
+void expect_sdl_report(const std::string &log, const std::string &headline)
+{
+    ASSERT_EQ(log.substr(0, headline.size()), headline) << log;
+    const std::string rest = log.substr(headline.size());
+    const std::string intro = SDL_ERROR_INTRO;
+    ASSERT_EQ(rest.substr(0, intro.size()), intro) << log;
+    const std::string error = rest.substr(intro.size());
+    ASSERT_GE(error.size(), 3u) << log;
+    EXPECT_EQ(error.substr(error.size() - 2), "\n\n") << log;
+    EXPECT_EQ(error.find('\n'), error.size() - 2) << "SDL's error text is one line: " << log;
+}
+
+void write_sounds(const ScratchDir &dir, int count)
+{
+    for (int i = 0; i < count; i++) {
+        dir.write(std::string("data/sounds/") + SOUND_FILES[i], tiny_wav());
+    }
+}
+
+} // namespace
+
+TEST(Startup, MissingBackgroundIsFatalEvenWithAudioAvailable)
+{
+    ScratchDir dir;
+    write_sounds(dir, 9);
+    const Outcome outcome = run_program(dir, Launch{});
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
+                                       "\nError: I could not open the background image:\n"
+                                       "./data/images/redspot-e.bmp\n");
+    EXPECT_FALSE(file_exists(dir.file("orbitshard-state.dat")));
+}
+
+TEST(Startup, BackgroundThatIsNotABitmapIsFatal)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", "GIF89a, certainly not a bitmap");
+    const Outcome outcome = run_program(dir, Launch{});
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
+                                       "\nError: I could not open the background image:\n"
+                                       "./data/images/redspot-e.bmp\n");
+}
+
+TEST(Startup, MissingThirdRockSoundIsFatalAfterTheFirstThreeLoaded)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    write_sounds(dir, 3);
+    const Outcome outcome = run_program(dir, Launch{});
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
+                                       "\nError: I could not load the sound file:\n"
+                                       "./data/sounds/ast3.wav\n");
+}
+
+TEST(Startup, MissingMusicIsFatal)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    write_sounds(dir, 9);
+    const Outcome outcome = run_program(dir, Launch{});
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
+                                       "\nError: I could not load the music file:\n"
+                                       "./data/music/decision.s3m\n");
+}
+
+// Without audio no sound file is opened, so a background alone is enough to play; a quit
+// then ends the program in order, and arguments of any kind change nothing.
+TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
+{
+    const std::vector<std::vector<std::string>> argument_lists = {
+        {}, {"--help"}, {"-f", "x", "--", "12", ""}};
+    for (const auto &args : argument_lists) {
+        ScratchDir dir;
+        dir.write("data/images/redspot-e.bmp", tiny_bmp());
+        Launch run;
+        run.args = args;
+        run.env = {NO_AUDIO};
+        run.quit_when_ready = true;
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited) << args.size() << " arguments";
+        EXPECT_EQ(outcome.status, 0);
+        const std::string expected_start =
+            std::string(NO_JOYSTICK) + "Unable to initialize SDL_AUDIO: ";
+        ASSERT_EQ(outcome.log.substr(0, expected_start.size()), expected_start) << outcome.log;
+        const std::string error = outcome.log.substr(expected_start.size());
+        ASSERT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << "one audio message only: " << outcome.log;
+    }
+}
+
+TEST(Startup, LogThatCannotBeCreatedGoesToStandardError)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    dir.write("stderr.txt/in-the-way", ""); // a directory where the log would go
+    Launch run;
+    run.env = {NO_AUDIO};
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.error_output.find("Unable to initialize SDL_AUDIO: "), std::string::npos)
+        << outcome.error_output;
+    EXPECT_NE(outcome.error_output.find(NO_JOYSTICK), std::string::npos);
+}
