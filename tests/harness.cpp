@@ -32,6 +32,8 @@ std::function<void(int frame)> on_flip;
 bool fake_mixer;
 std::vector<std::string> mixer_log;
 bool channel_busy[8];
+int reserved_channels;
+std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
 
 namespace {
@@ -94,6 +96,8 @@ void reset()
         busy = false;
     }
     music_playing = false;
+    reserved_channels = 0;
+    play_timing.clear();
 }
 
 void open_screen(int bpp)
@@ -204,11 +208,12 @@ int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ti
     mixer_log.push_back((channel == -1 ? std::string("play ")
                                        : "play@" + std::to_string(channel) + " ") +
                         effect_name(chunk));
+    play_timing.emplace_back(loops, ticks);
     if (!fake_mixer) {
         return __real_Mix_PlayChannelTimed(channel, chunk, loops, ticks);
     }
     for (int c = 0; c < 8; c++) {
-        if ((channel == -1 || channel == c) && !channel_busy[c]) {
+        if ((channel == -1 ? c >= reserved_channels : channel == c) && !channel_busy[c]) {
             channel_busy[c] = true;
             return c;
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -47,6 +48,9 @@ extern std::function<void(int frame)> on_flip;
 extern bool fake_mixer;                // true: calls are only logged and simulated, not forwarded
 extern std::vector<std::string> mixer_log;
 extern bool channel_busy[8];           // the fake mixer's channels; a play takes the lowest idle
+extern int reserved_channels;          // a play on channel -1 skips channels below this (1 as in
+                                       // init_media); reset() sets 0
+extern std::vector<std::pair<int, int>> play_timing; // loops and ticks of every play, in order
 extern bool music_playing;             // the fake mixer's music state
 // Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, for logging
 // play requests against the fake mixer.

@@ -98,6 +98,8 @@ void open_audio()
         sound_enabled = 0;
         return;
     }
+    // Channel 0 belongs to the engine alone, so no effect is taken for it or cut by it.
+    Mix_ReserveChannels(1);
     for (int id = 0; id < EFFECT_COUNT; id++) {
         effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
         if (effects[id] == nullptr) {

@@ -1,5 +1,362 @@
-// saved_game.cpp -- PLACEHOLDER until the saved-game file lands: nothing is kept.
+// saved_game.cpp -- "orbitshard-state.dat": the world written byte for byte in little-endian
+// order at shutdown, and read back (then made sane) at start-up.
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <unistd.h>
+
+#include "game/game.h"
 #include "shell/shell.h"
 
-void load_saved_game(const char *) {}
-void save_saved_game(const char *) {}
+namespace {
+
+const char HEADER_LINE[] = "Orbitshard State File\n";
+const char VERSION[] = "2001.12.01e";
+const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
+                             "Old game state is unreadable.  Sorry!\n";
+const char TEMP_SUFFIX[] = ".tmp";
+
+constexpr int LINE_BUFFER_SIZE = 256;
+constexpr int PATH_BUFFER_SIZE = 256;
+constexpr int END_OF_FILE_BYTE = -1;
+constexpr size_t FIELD_SIZE = 4;
+constexpr size_t SHOT_FIELDS = 5;
+constexpr size_t ROCK_FIELDS = 8 + 2 * OUTLINE_POINTS;
+constexpr size_t SPARK_FIELDS = 5;
+
+// The state in file order: five one-byte fields, then seven 4-byte fields, then the blocks.
+int32_t *const BYTE_FIELDS[] = {&resume_available, &lives, &level, &ship_active, &respawn_timer};
+int32_t *const WORD_FIELDS[] = {&score,   &high_score, &ship_x,      &ship_y,
+                                &ship_vx, &ship_vy,    &ship_heading};
+
+constexpr size_t HEADER_SIZE = sizeof HEADER_LINE - 1;
+constexpr size_t VERSION_LINE_SIZE = sizeof VERSION; // the text and its line feed
+constexpr size_t BYTES_OFFSET = HEADER_SIZE + VERSION_LINE_SIZE;
+constexpr size_t WORDS_OFFSET = BYTES_OFFSET + sizeof BYTE_FIELDS / sizeof BYTE_FIELDS[0];
+constexpr size_t SHOTS_OFFSET = WORDS_OFFSET + FIELD_SIZE * (sizeof WORD_FIELDS / sizeof WORD_FIELDS[0]);
+constexpr size_t SHOTS_SIZE = SHOT_SLOTS * SHOT_FIELDS * FIELD_SIZE;
+constexpr size_t ROCKS_OFFSET = SHOTS_OFFSET + SHOTS_SIZE;
+constexpr size_t ROCKS_SIZE = ROCK_SLOTS * ROCK_FIELDS * FIELD_SIZE;
+constexpr size_t SPARKS_OFFSET = ROCKS_OFFSET + ROCKS_SIZE;
+constexpr size_t SPARKS_SIZE = SPARK_SLOTS * SPARK_FIELDS * FIELD_SIZE;
+constexpr size_t FILE_SIZE = SPARKS_OFFSET + SPARKS_SIZE;
+static_assert(BYTES_OFFSET == 34 && WORDS_OFFSET == 39 && SHOTS_OFFSET == 67, "file layout");
+static_assert(ROCKS_OFFSET == 127 && SPARKS_OFFSET == 1327 && FILE_SIZE == 1827, "file layout");
+
+// --- Ranges a loaded world is brought into (see make_state_sane).
+constexpr int32_t FLAG_MAX = 1;
+constexpr int32_t BYTE_MAX = 255;
+constexpr int32_t RESPAWN_TIMER_MAX = 100; // the game-over pause, the longest
+// The most a rock scores (size 1): any score up to here can take one more award.
+constexpr int32_t SCORE_MAX = INT32_MAX - 50;
+// Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
+// velocity sums of a breaking rock all stay far inside 32 bits.
+constexpr int32_t SPEED_MAX = 1 << 24;
+constexpr int32_t FULL_TURN = 360;
+constexpr int32_t SCREEN_SPAN_X = 320;
+constexpr int32_t SCREEN_SPAN_Y = 240;
+constexpr int32_t SHOT_LIFE_MAX = 30;
+constexpr int32_t SPARK_LIFE_MAX = 16;
+constexpr int32_t ROCK_SIZE_MIN = 1;
+constexpr int32_t ROCK_SIZE_MAX = 4;
+constexpr int32_t SPIN_MIN = -3;
+constexpr int32_t SPIN_MAX = 2;
+constexpr int32_t INSET_MAX = 2;
+constexpr int32_t VERTEX_SPACING = 60; // vertex k lies at 60k + 0..39 degrees
+constexpr int32_t VERTEX_SPREAD = 39;
+
+// --- Little-endian 32-bit fields, byte by byte, whatever the machine's own order.
+
+void put_le32(uint8_t *out, int32_t value)
+{
+    const uint32_t bits = static_cast<uint32_t>(value);
+    out[0] = static_cast<uint8_t>(bits & 0xff);
+    out[1] = static_cast<uint8_t>((bits >> 8) & 0xff);
+    out[2] = static_cast<uint8_t>((bits >> 16) & 0xff);
+    out[3] = static_cast<uint8_t>((bits >> 24) & 0xff);
+}
+
+int32_t get_le32(const uint8_t *in)
+{
+    const uint32_t bits = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                          static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+    // Two's complement spelt out: a plain conversion of a value above INT32_MAX is not portable.
+    if (bits <= static_cast<uint32_t>(INT32_MAX)) {
+        return static_cast<int32_t>(bits);
+    }
+    return -static_cast<int32_t>(~bits) - 1;
+}
+
+// Each record's fields in the order they lie in the file; save and load share these lists.
+template <typename Visit> void visit_fields(Shot &shot, Visit visit)
+{
+    visit(shot.life);
+    visit(shot.x);
+    visit(shot.y);
+    visit(shot.vx);
+    visit(shot.vy);
+}
+
+template <typename Visit> void visit_fields(Spark &spark, Visit visit)
+{
+    visit(spark.life);
+    visit(spark.x);
+    visit(spark.y);
+    visit(spark.vx);
+    visit(spark.vy);
+}
+
+template <typename Visit> void visit_fields(Rock &rock, Visit visit)
+{
+    visit(rock.active);
+    visit(rock.size);
+    visit(rock.x);
+    visit(rock.y);
+    visit(rock.vx);
+    visit(rock.vy);
+    visit(rock.heading);
+    visit(rock.spin);
+    for (OutlinePoint &point : rock.outline) {
+        visit(point.inset);
+        visit(point.angle);
+    }
+}
+
+template <typename Record, size_t N> void encode_block(Record (&records)[N], uint8_t *out)
+{
+    for (Record &record : records) {
+        visit_fields(record, [&out](int32_t &field) {
+            put_le32(out, field);
+            out += FIELD_SIZE;
+        });
+    }
+}
+
+template <typename Record, size_t N> void decode_block(Record (&records)[N], const uint8_t *in)
+{
+    for (Record &record : records) {
+        visit_fields(record, [&in](int32_t &field) {
+            field = get_le32(in);
+            in += FIELD_SIZE;
+        });
+    }
+}
+
+// --- Load.
+
+// The header line is skipped unread; the version line must match once its last character
+// (the line feed of a good file) is dropped. Fewer than two lines never match.
+bool version_matches(FILE *file)
+{
+    char line[LINE_BUFFER_SIZE] = "";
+    if (fgets(line, sizeof line, file) == nullptr || fgets(line, sizeof line, file) == nullptr) {
+        return false;
+    }
+    const size_t length = strlen(line);
+    if (length == 0) {
+        // The line starts with a NUL byte: there is no last character to drop.
+        return false;
+    }
+    line[length - 1] = '\0';
+    return strcmp(line, VERSION) == 0;
+}
+
+int read_byte(FILE *file)
+{
+    const int c = fgetc(file);
+    return c == EOF ? END_OF_FILE_BYTE : c;
+}
+
+// A short read replaces the leading bytes of the old little-endian image and keeps the rest.
+void read_field(FILE *file, int32_t &value)
+{
+    uint8_t bytes[FIELD_SIZE];
+    put_le32(bytes, value);
+    const size_t got = fread(bytes, 1, sizeof bytes, file);
+    (void)got;
+    value = get_le32(bytes);
+}
+
+template <typename Record, size_t N> void read_block(FILE *file, Record (&records)[N])
+{
+    uint8_t image[N * sizeof(Record)];
+    encode_block(records, image);
+    const size_t got = fread(image, 1, sizeof image, file);
+    (void)got;
+    decode_block(records, image);
+}
+
+int32_t clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The same place on the wrap-around field: the floor remainder, 0..span-1.
+int32_t wrap(int32_t value, int32_t span)
+{
+    const int32_t rest = value % span;
+    return rest < 0 ? rest + span : rest;
+}
+
+void make_moving_sane(int32_t &x, int32_t &y, int32_t &vx, int32_t &vy)
+{
+    x = wrap(x, SCREEN_SPAN_X);
+    y = wrap(y, SCREEN_SPAN_Y);
+    vx = clamp(vx, -SPEED_MAX, SPEED_MAX);
+    vy = clamp(vy, -SPEED_MAX, SPEED_MAX);
+}
+
+// A damaged or edited file must not crash the game or lead it outside its tables. Every value
+// a game leaves between frames is kept (short of the absurd: a speed of a screen or more per
+// frame, which has drifted its position off the field, or a score within 50 of the 32-bit
+// limit); anything else is brought into range:
+// - flags (resume_available, ship_active) 0..1, lives and level 0..255, respawn_timer 0..100,
+//   each clamped (so the -1 of a byte past the end of the file becomes 0);
+// - score and high_score clamped to 0..SCORE_MAX;
+// - positions wrapped into the field (ship 0..5119 x 0..3839, the rest 0..319 x 0..239),
+//   headings wrapped into 0..359: the same place and direction on the wrap-around field;
+// - every velocity clamped to -SPEED_MAX..SPEED_MAX;
+// - a rock in use (active not 0) gets active 1, size 1..4, spin -3..2, insets 0..2 and vertex
+//   k's angle 60k..60k+39, each clamped; a shot still moving (life 0 or more) has its life
+//   clamped to at most 30, a spark in use (life above 0) to at most 16.
+// Free slots are never read by the game until they are filled afresh, so their stale fields
+// are left exactly as stored.
+void make_state_sane()
+{
+    resume_available = clamp(resume_available, 0, FLAG_MAX);
+    lives = clamp(lives, 0, BYTE_MAX);
+    level = clamp(level, 0, BYTE_MAX);
+    ship_active = clamp(ship_active, 0, FLAG_MAX);
+    respawn_timer = clamp(respawn_timer, 0, RESPAWN_TIMER_MAX);
+    score = clamp(score, 0, SCORE_MAX);
+    high_score = clamp(high_score, 0, SCORE_MAX);
+    ship_x = wrap(ship_x, SHIP_SPAN_X);
+    ship_y = wrap(ship_y, SHIP_SPAN_Y);
+    ship_vx = clamp(ship_vx, -SPEED_MAX, SPEED_MAX);
+    ship_vy = clamp(ship_vy, -SPEED_MAX, SPEED_MAX);
+    ship_heading = wrap(ship_heading, FULL_TURN);
+
+    for (Shot &shot : shots) {
+        if (shot.life >= 0) {
+            shot.life = clamp(shot.life, 0, SHOT_LIFE_MAX);
+            make_moving_sane(shot.x, shot.y, shot.vx, shot.vy);
+        }
+    }
+    for (Rock &rock : rocks) {
+        if (rock.active == 0) {
+            continue;
+        }
+        rock.active = 1;
+        rock.size = clamp(rock.size, ROCK_SIZE_MIN, ROCK_SIZE_MAX);
+        make_moving_sane(rock.x, rock.y, rock.vx, rock.vy);
+        rock.heading = wrap(rock.heading, FULL_TURN);
+        rock.spin = clamp(rock.spin, SPIN_MIN, SPIN_MAX);
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            OutlinePoint &point = rock.outline[k];
+            point.inset = clamp(point.inset, 0, INSET_MAX);
+            point.angle = clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD);
+        }
+    }
+    for (Spark &spark : sparks) {
+        if (spark.life > 0) {
+            spark.life = clamp(spark.life, 1, SPARK_LIFE_MAX);
+            make_moving_sane(spark.x, spark.y, spark.vx, spark.vy);
+        }
+    }
+}
+
+void read_state(FILE *file)
+{
+    for (int32_t *field : BYTE_FIELDS) {
+        *field = read_byte(file);
+    }
+    for (int32_t *field : WORD_FIELDS) {
+        read_field(file, *field);
+    }
+    read_block(file, shots);
+    read_block(file, rocks);
+    read_block(file, sparks);
+}
+
+// --- Save.
+
+void encode_state(uint8_t *image)
+{
+    char text[HEADER_SIZE + VERSION_LINE_SIZE + 1];
+    snprintf(text, sizeof text, "%s%s\n", HEADER_LINE, VERSION);
+    memcpy(image, text, BYTES_OFFSET);
+    uint8_t *out = image + BYTES_OFFSET;
+    for (const int32_t *field : BYTE_FIELDS) {
+        *out++ = static_cast<uint8_t>(static_cast<uint32_t>(*field) & 0xff);
+    }
+    for (const int32_t *field : WORD_FIELDS) {
+        put_le32(out, *field);
+        out += FIELD_SIZE;
+    }
+    encode_block(shots, image + SHOTS_OFFSET);
+    encode_block(rocks, image + ROCKS_OFFSET);
+    encode_block(sparks, image + SPARKS_OFFSET);
+}
+
+// Writes the temporary file completely, flushed to the disk, and renames it over `path`. On
+// failure the temporary (if this call created it) is removed and errno tells why.
+bool replace_file(const char *path, const char *temp_path, const uint8_t *image)
+{
+    FILE *file = fopen(temp_path, "w");
+    if (file == nullptr) {
+        return false;
+    }
+    bool done = fwrite(image, 1, FILE_SIZE, file) == FILE_SIZE && fflush(file) == 0 &&
+                fsync(fileno(file)) == 0;
+    int failure = errno;
+    if (fclose(file) != 0 && done) {
+        done = false;
+        failure = errno;
+    }
+    if (done && rename(temp_path, path) != 0) {
+        done = false;
+        failure = errno;
+    }
+    if (!done) {
+        remove(temp_path);
+        errno = failure;
+    }
+    return done;
+}
+
+} // namespace
+
+void load_saved_game(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (file == nullptr) {
+        return;
+    }
+    if (version_matches(file)) {
+        read_state(file);
+        make_state_sane();
+    } else if (ferror(file) == 0) {
+        // A read error (a directory, say) is an unreadable file, which stays silent.
+        fputs(UPDATE_NOTICE, log_stream);
+    }
+    fclose(file);
+}
+
+// The new file is written completely beside the old one and only then renamed over it, so a
+// crash, a full disk or a power cut during the write never costs the previous saved game.
+void save_saved_game(const char *path)
+{
+    uint8_t image[FILE_SIZE];
+    encode_state(image);
+
+    char temp_path[PATH_BUFFER_SIZE + sizeof TEMP_SUFFIX];
+    const int length = snprintf(temp_path, sizeof temp_path, "%s%s", path, TEMP_SUFFIX);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof temp_path) {
+        errno = ENAMETOOLONG;
+        perror(path);
+        return;
+    }
+    if (!replace_file(path, temp_path, image)) {
+        perror(path);
+    }
+}

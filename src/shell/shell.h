@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Index into `effects`; a rock of size n sounds as the effect with value n.
-enum EffectId {
+// Index into `effects`; a rock of size n sounds as the effect with value n. The fixed
+// underlying type makes any int a valid EffectId, so a stray id reaches play_effect's guard.
+enum EffectId : int {
     SHOT = 0,
     ROCK_1 = 1,
     ROCK_2 = 2,

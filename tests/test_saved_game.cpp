@@ -1,0 +1,524 @@
+// test_saved_game.cpp -- the saved-game file: its byte layout, the round trip, the version
+// check, short and damaged files, and a save that never loses the previous file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "shell/shell.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string HEADER = "Orbitshard State File\n";
+const std::string VERSION_LINE = "2001.12.01e\n";
+const std::string NOTICE = "Orbitshard state file format has been updated.\n"
+                           "Old game state is unreadable.  Sorry!\n";
+
+Bytes read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes text_bytes(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+int32_t le32_at(const Bytes &bytes, size_t offset)
+{
+    const uint32_t bits = bytes.at(offset) | bytes.at(offset + 1) << 8 | bytes.at(offset + 2) << 16 |
+                          static_cast<uint32_t>(bytes.at(offset + 3)) << 24;
+    int32_t value;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Every stored value in file order, so a mismatch names the field's position.
+std::vector<int32_t> stored_world()
+{
+    std::vector<int32_t> values = {resume_available, lives,  level,   ship_active,
+                                   respawn_timer,    score,  high_score, ship_x,
+                                   ship_y,           ship_vx, ship_vy, ship_heading};
+    auto append = [&values](const void *records, size_t size) {
+        std::vector<int32_t> fields(size / sizeof(int32_t));
+        memcpy(fields.data(), records, size);
+        values.insert(values.end(), fields.begin(), fields.end());
+    };
+    append(shots, sizeof shots);
+    append(rocks, sizeof rocks);
+    append(sparks, sizeof sparks);
+    return values;
+}
+
+void clear_world()
+{
+    resume_available = lives = level = ship_active = respawn_timer = 0;
+    score = high_score = ship_x = ship_y = ship_vx = ship_vy = ship_heading = 0;
+    memset(shots, 0, sizeof shots);
+    memset(rocks, 0, sizeof rocks);
+    memset(sparks, 0, sizeof sparks);
+}
+
+// A game in progress with every value in range, stale fields of free slots included.
+void fill_world()
+{
+    resume_available = 1;
+    lives = 4;
+    level = 12;
+    ship_active = 0;
+    respawn_timer = 17;
+    score = 123456;
+    high_score = 987654;
+    ship_x = 5119;
+    ship_y = 1;
+    ship_vx = -300;
+    ship_vy = 77;
+    ship_heading = 354;
+    shots[0] = {29, 319, 0, -5, 4};
+    shots[1] = {-1, 12, 200, 3, -5};
+    shots[2] = {0, 5, 239, 0, -5};
+    for (int j = 0; j < ROCK_SLOTS; j++) {
+        Rock &rock = rocks[j];
+        rock.active = j % 3 != 0 ? 1 : 0;
+        rock.size = 1 + j % 4;
+        rock.x = 21 * j;
+        rock.y = 16 * j;
+        rock.vx = j - 7;
+        rock.vy = j % 9 - 4;
+        rock.heading = 23 * j + 5;
+        rock.spin = j % 6 - 3;
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            rock.outline[k] = {(j + k) % 3, 60 * k + (7 * j + k) % 40};
+        }
+    }
+    for (int k = 0; k < SPARK_SLOTS; k++) {
+        sparks[k] = {k % 5 - 1, 13 * k % 320, 9 * k % 240, k - 12, 12 - k};
+    }
+}
+
+class SavedGameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir_template[] = "/tmp/orbitshard-save-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        dir = dir_template;
+        path = dir + "/orbitshard-state.dat";
+        log_stream = tmpfile();
+        ASSERT_NE(log_stream, nullptr);
+        clear_world();
+    }
+
+    void TearDown() override
+    {
+        fclose(log_stream);
+        log_stream = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string log_text()
+    {
+        fflush(log_stream);
+        rewind(log_stream);
+        std::string text;
+        for (int c = fgetc(log_stream); c != EOF; c = fgetc(log_stream)) {
+            text.push_back(static_cast<char>(c));
+        }
+        return text;
+    }
+
+    // The bytes a save of the in-range world writes.
+    Bytes saved_image()
+    {
+        fill_world();
+        save_saved_game(path.c_str());
+        return read_file(path);
+    }
+
+    std::string dir;
+    std::string path;
+};
+
+// --- Layout.
+
+TEST(RecordLayoutTest, FieldOffsetsAreThoseOfTheFile)
+{
+    EXPECT_EQ(offsetof(Shot, life), 0u);
+    EXPECT_EQ(offsetof(Shot, x), 4u);
+    EXPECT_EQ(offsetof(Shot, y), 8u);
+    EXPECT_EQ(offsetof(Shot, vx), 12u);
+    EXPECT_EQ(offsetof(Shot, vy), 16u);
+    EXPECT_EQ(offsetof(Spark, life), 0u);
+    EXPECT_EQ(offsetof(Spark, x), 4u);
+    EXPECT_EQ(offsetof(Spark, y), 8u);
+    EXPECT_EQ(offsetof(Spark, vx), 12u);
+    EXPECT_EQ(offsetof(Spark, vy), 16u);
+    EXPECT_EQ(offsetof(Rock, active), 0u);
+    EXPECT_EQ(offsetof(Rock, size), 4u);
+    EXPECT_EQ(offsetof(Rock, x), 8u);
+    EXPECT_EQ(offsetof(Rock, y), 12u);
+    EXPECT_EQ(offsetof(Rock, vx), 16u);
+    EXPECT_EQ(offsetof(Rock, vy), 20u);
+    EXPECT_EQ(offsetof(Rock, heading), 24u);
+    EXPECT_EQ(offsetof(Rock, spin), 28u);
+    EXPECT_EQ(offsetof(Rock, outline), 32u);
+    EXPECT_EQ(offsetof(OutlinePoint, inset), 0u);
+    EXPECT_EQ(offsetof(OutlinePoint, angle), 4u);
+}
+
+TEST_F(SavedGameTest, SaveWritesEveryFieldAtItsOffset)
+{
+    resume_available = 1;
+    lives = 3;
+    level = 7;
+    ship_active = 1;
+    respawn_timer = 100;
+    score = 0x12345678;
+    high_score = 0x7fedcba9;
+    ship_x = 5119;
+    ship_y = 3839;
+    ship_vx = -2;
+    ship_vy = INT32_MIN;
+    ship_heading = 354;
+    // Each record field holds a code naming its slot and field, so a misplaced one shows.
+    for (int i = 0; i < SHOT_SLOTS; i++) {
+        shots[i] = {100 * i + 1, 100 * i + 2, 100 * i + 3, 100 * i + 4, -(100 * i + 5)};
+    }
+    for (int i = 0; i < SPARK_SLOTS; i++) {
+        sparks[i] = {1000 * i + 1, 1000 * i + 2, 1000 * i + 3, 1000 * i + 4, -(1000 * i + 5)};
+    }
+    for (int j = 0; j < ROCK_SLOTS; j++) {
+        Rock &rock = rocks[j];
+        rock = {10000 * j + 1, 10000 * j + 2, 10000 * j + 3, 10000 * j + 4, 10000 * j + 5,
+                10000 * j + 6, 10000 * j + 7, -(10000 * j + 8), {}};
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            rock.outline[k] = {10000 * j + 100 + k, 10000 * j + 200 + k};
+        }
+    }
+    save_saved_game(path.c_str());
+    const Bytes file = read_file(path);
+
+    ASSERT_EQ(file.size(), 1827u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 22), HEADER);
+    EXPECT_EQ(std::string(file.begin() + 22, file.begin() + 34), VERSION_LINE);
+    EXPECT_EQ(Bytes(file.begin() + 34, file.begin() + 39), (Bytes{1, 3, 7, 1, 100}));
+    // Little-endian at an odd offset, spelt out byte by byte.
+    EXPECT_EQ(Bytes(file.begin() + 39, file.begin() + 43), (Bytes{0x78, 0x56, 0x34, 0x12}));
+    EXPECT_EQ(Bytes(file.begin() + 55, file.begin() + 59), (Bytes{0xfe, 0xff, 0xff, 0xff}));
+    EXPECT_EQ(Bytes(file.begin() + 59, file.begin() + 63), (Bytes{0x00, 0x00, 0x00, 0x80}));
+    EXPECT_EQ(le32_at(file, 43), 0x7fedcba9);
+    EXPECT_EQ(le32_at(file, 47), 5119);
+    EXPECT_EQ(le32_at(file, 51), 3839);
+    EXPECT_EQ(le32_at(file, 63), 354);
+    for (int i = 0; i < SHOT_SLOTS; i++) {
+        const size_t at = 67 + 20 * i;
+        EXPECT_EQ(le32_at(file, at + 0), 100 * i + 1) << "shot " << i;
+        EXPECT_EQ(le32_at(file, at + 4), 100 * i + 2) << "shot " << i;
+        EXPECT_EQ(le32_at(file, at + 8), 100 * i + 3) << "shot " << i;
+        EXPECT_EQ(le32_at(file, at + 12), 100 * i + 4) << "shot " << i;
+        EXPECT_EQ(le32_at(file, at + 16), -(100 * i + 5)) << "shot " << i;
+    }
+    for (int j = 0; j < ROCK_SLOTS; j++) {
+        const size_t at = 127 + 80 * j;
+        for (int field = 0; field < 7; field++) {
+            EXPECT_EQ(le32_at(file, at + 4 * field), 10000 * j + field + 1) << "rock " << j;
+        }
+        EXPECT_EQ(le32_at(file, at + 28), -(10000 * j + 8)) << "rock " << j;
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            EXPECT_EQ(le32_at(file, at + 32 + 8 * k), 10000 * j + 100 + k) << "rock " << j;
+            EXPECT_EQ(le32_at(file, at + 36 + 8 * k), 10000 * j + 200 + k) << "rock " << j;
+        }
+    }
+    for (int i = 0; i < SPARK_SLOTS; i++) {
+        const size_t at = 1327 + 20 * i;
+        EXPECT_EQ(le32_at(file, at + 0), 1000 * i + 1) << "spark " << i;
+        EXPECT_EQ(le32_at(file, at + 4), 1000 * i + 2) << "spark " << i;
+        EXPECT_EQ(le32_at(file, at + 8), 1000 * i + 3) << "spark " << i;
+        EXPECT_EQ(le32_at(file, at + 12), 1000 * i + 4) << "spark " << i;
+        EXPECT_EQ(le32_at(file, at + 16), -(1000 * i + 5)) << "spark " << i;
+    }
+}
+
+// --- Round trip.
+
+TEST_F(SavedGameTest, SaveThenLoadReproducesTheWorldBitForBit)
+{
+    fill_world();
+    // Free slots are never read by the game, so even nonsense in them must survive untouched.
+    rocks[0] = {0, 0, INT32_MIN, -1, INT32_MAX, 0, -77, 9, {{-1, 999}}};
+    shots[1].x = INT32_MAX;
+    sparks[24] = {-2, INT32_MAX, -5000, INT32_MIN, 7};
+    const std::vector<int32_t> expected = stored_world();
+    save_saved_game(path.c_str());
+
+    clear_world();
+    load_saved_game(path.c_str());
+    EXPECT_EQ(stored_world(), expected);
+    EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(SavedGameTest, TheStateOfANeverPlayedRunComesBackUnchanged)
+{
+    save_saved_game(path.c_str()); // everything zero, as on the first title screen
+    fill_world();
+    load_saved_game(path.c_str());
+    EXPECT_EQ(stored_world(), std::vector<int32_t>(12 + 5 * 3 + 20 * 15 + 5 * 25, 0));
+}
+
+TEST_F(SavedGameTest, OneByteFieldsComeBackAsTheirLowEightBits)
+{
+    fill_world();
+    level = 300;
+    lives = 260;
+    save_saved_game(path.c_str());
+    EXPECT_EQ(read_file(path).at(36), 44);
+    level = 1;
+    lives = 1;
+    load_saved_game(path.c_str());
+    EXPECT_EQ(level, 44);
+    EXPECT_EQ(lives, 4);
+}
+
+// --- The version line.
+
+TEST_F(SavedGameTest, VersionLineDecidesWhetherTheStateIsRead)
+{
+    const Bytes image = saved_image();
+    const Bytes state(image.begin() + 34, image.end());
+    auto with_state = [&state](const std::string &text) {
+        Bytes bytes = text_bytes(text);
+        bytes.insert(bytes.end(), state.begin(), state.end());
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        Bytes file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"well formed", image, true},
+        {"empty header line", with_state("\n" + VERSION_LINE), true},
+        {"any header line", with_state("some other program\n" + VERSION_LINE), true},
+        {"no line feed, file ends", text_bytes(HEADER + "2001.12.01e"), false},
+        {"carriage return and line feed", with_state(HEADER + "2001.12.01e\r\n"), false},
+        {"other version", with_state(HEADER + "2001.12.01f\n"), false},
+        {"one line only", text_bytes(HEADER), false},
+        {"empty file", Bytes{}, false},
+        {"NUL leads the version line", with_state(HEADER + std::string(1, '\0') + "\n"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.file);
+        clear_world();
+        ASSERT_EQ(ftruncate(fileno(log_stream), 0), 0);
+        rewind(log_stream);
+        load_saved_game(path.c_str());
+        if (c.accepted) {
+            EXPECT_EQ(log_text(), "");
+            EXPECT_EQ(score, 123456);
+            EXPECT_EQ(rocks[14].heading, 23 * 14 + 5);
+        } else {
+            EXPECT_EQ(log_text(), NOTICE);
+            EXPECT_EQ(log_text().size(), 85u);
+            EXPECT_EQ(stored_world(), std::vector<int32_t>(stored_world().size(), 0));
+        }
+    }
+}
+
+TEST_F(SavedGameTest, MissingOrUnreadableFileIsSilentlyIgnored)
+{
+    fill_world();
+    const std::vector<int32_t> before = stored_world();
+    load_saved_game(path.c_str()); // no such file yet
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    load_saved_game(path.c_str()); // a directory: opens, but cannot be read
+    EXPECT_EQ(stored_world(), before);
+    EXPECT_EQ(log_text(), "");
+}
+
+// --- Short files.
+
+TEST_F(SavedGameTest, ByteFieldsPastTheEndBecomeZero)
+{
+    write_file(path, text_bytes(HEADER + VERSION_LINE + "\x01\x05"));
+    fill_world();
+    level = 9;
+    ship_active = 1;
+    respawn_timer = 30;
+    load_saved_game(path.c_str());
+    EXPECT_EQ(resume_available, 1);
+    EXPECT_EQ(lives, 5);
+    // The byte reader's -1 at the end of the file, clamped into each field's range.
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(ship_active, 0);
+    EXPECT_EQ(respawn_timer, 0);
+    EXPECT_EQ(score, 123456); // nothing more was there to read
+    EXPECT_EQ(rocks[1].x, 21);
+    EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(SavedGameTest, AFieldReadInPartKeepsItsOtherBytes)
+{
+    Bytes file = text_bytes(HEADER + VERSION_LINE);
+    file.insert(file.end(), {1, 2, 3, 1, 0, 0xaa, 0xbb});
+    write_file(path, file);
+    score = 0x11223344;
+    high_score = 555;
+    load_saved_game(path.c_str());
+    EXPECT_EQ(score, 0x1122bbaa);
+    EXPECT_EQ(high_score, 555);
+}
+
+TEST_F(SavedGameTest, ARecordBlockReadInPartKeepsThePartRead)
+{
+    Bytes file = saved_image();
+    ASSERT_EQ(rocks[1].vx, -6);
+    // The file ends after the two low bytes (fa ff) of rock 1's vx.
+    file.resize(127 + 80 + 18);
+    write_file(path, file);
+
+    clear_world();
+    rocks[1] = {1, 3, 100, 40, 0x00030002, 3, 10, -1, {}};
+    rocks[2].x = 77;
+    sparks[3].vx = 4;
+    load_saved_game(path.c_str());
+    EXPECT_EQ(score, 123456);
+    EXPECT_EQ(rocks[0].heading, 5);      // read whole
+    EXPECT_EQ(rocks[1].size, 2);         // read
+    EXPECT_EQ(rocks[1].y, 16);           // read
+    EXPECT_EQ(rocks[1].vx, 0x0003fffa);  // low bytes read, high bytes kept from before
+    EXPECT_EQ(rocks[1].vy, 3);           // not reached: as before
+    EXPECT_EQ(rocks[2].x, 77);
+    EXPECT_EQ(sparks[3].vx, 4);
+}
+
+// --- Damaged values.
+
+TEST_F(SavedGameTest, DamagedValuesAreBroughtIntoRange)
+{
+    struct Case {
+        const char *name;
+        int32_t *field;
+        int32_t stored;
+        int32_t loaded;
+    };
+    const Case cases[] = {
+        {"resume_available", &resume_available, 9, 1},
+        {"ship_active", &ship_active, 200, 1},
+        {"respawn_timer", &respawn_timer, 255, 100},
+        {"score negative", &score, -5, 0},
+        {"score at the limit", &score, INT32_MAX, INT32_MAX - 50},
+        {"high_score negative", &high_score, INT32_MIN, 0},
+        {"ship_x below", &ship_x, -1, 5119},
+        {"ship_x above", &ship_x, 5120, 0},
+        {"ship_y above", &ship_y, 3840 * 3 + 5, 5},
+        {"ship_vx", &ship_vx, INT32_MIN, -16777216},
+        {"ship_vy", &ship_vy, INT32_MAX, 16777216},
+        {"ship_heading negative", &ship_heading, -8, 352},
+        {"ship_heading full turn", &ship_heading, 360, 0},
+        {"rock active other than 1", &rocks[1].active, -7, 1},
+        {"rock size 0", &rocks[1].size, 0, 1},
+        {"rock size -1", &rocks[1].size, -1, 1},
+        {"rock size 5", &rocks[1].size, 5, 4},
+        {"rock size minimum", &rocks[1].size, INT32_MIN, 1},
+        {"rock x -1", &rocks[1].x, -1, 319},
+        {"rock x 320", &rocks[1].x, 320, 0},
+        {"rock x maximum", &rocks[1].x, INT32_MAX, 127},
+        {"rock x minimum", &rocks[1].x, INT32_MIN, 192},
+        {"rock y 240", &rocks[1].y, 240, 0},
+        {"rock vx", &rocks[1].vx, INT32_MAX, 16777216},
+        {"rock vy", &rocks[1].vy, -16777217, -16777216},
+        {"rock heading", &rocks[1].heading, -1, 359},
+        {"rock spin high", &rocks[1].spin, 3, 2},
+        {"rock spin low", &rocks[1].spin, -100, -3},
+        {"rock inset low", &rocks[1].outline[0].inset, -1, 0},
+        {"rock inset high", &rocks[1].outline[5].inset, 9, 2},
+        {"rock angle low", &rocks[1].outline[3].angle, 0, 180},
+        {"rock angle high", &rocks[1].outline[3].angle, 500, 219},
+        {"shot life", &shots[0].life, 1000, 30},
+        {"shot of life 0 still moves: x", &shots[2].x, 320, 0},
+        {"shot vy", &shots[0].vy, INT32_MIN, -16777216},
+        {"spark life", &sparks[3].life, 17, 16},
+        {"spark x", &sparks[3].x, -28, 292},
+        {"spark vx", &sparks[3].vx, INT32_MAX, 16777216},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_world();
+        ASSERT_NE(rocks[1].active, 0);
+        ASSERT_GT(sparks[3].life, 0);
+        *c.field = c.stored;
+        save_saved_game(path.c_str());
+        clear_world();
+        load_saved_game(path.c_str());
+        EXPECT_EQ(*c.field, c.loaded);
+    }
+    EXPECT_EQ(log_text(), "");
+}
+
+// --- Saving never loses the previous file.
+
+TEST_F(SavedGameTest, SaveReplacesTheOldFileAndLeavesNoTemporary)
+{
+    fill_world();
+    save_saved_game(path.c_str());
+    score = 777;
+    save_saved_game(path.c_str());
+    EXPECT_EQ(le32_at(read_file(path), 39), 777);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
+{
+    struct Case {
+        const char *name;
+        std::string target;
+        int error;
+    };
+    // Root ignores permissions, so the failures are made from the directory structure.
+    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+    const std::string blocked = dir + "/blocked.dat";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    write_file(blocked + "/inside", text_bytes("x"));
+    const Case cases[] = {
+        {"directory missing", dir + "/missing/orbitshard-state.dat", ENOENT},
+        {"temporary name taken by a directory", path, EISDIR},
+        {"rename onto a directory", blocked, EISDIR},
+    };
+    write_file(path, text_bytes("the previous saved game"));
+    fill_world();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        save_saved_game(c.target.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.target + ": " + strerror(c.error) + "\n");
+    }
+    EXPECT_EQ(read_file(path), text_bytes("the previous saved game"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp")); // not ours to remove
+    EXPECT_EQ(read_file(blocked + "/inside"), text_bytes("x"));
+    EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp")); // the written temporary is gone
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+}
+
+} // namespace
