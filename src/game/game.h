@@ -88,6 +88,8 @@ void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count
 
 // --- World update (world_update.cpp): moves everything one frame; returns the rocks in use.
 int update_world(int frame_counter);
+// With no rock left in use, the next level starts (run after the frame has been drawn).
+void apply_level_clear(int live_rocks);
 
 // --- Play loop (play_loop.cpp): 1 when the user asked to quit, 0 to go back to the title.
 int run_game();
