@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +30,7 @@ extern std::vector<uint32_t> delays;
 // --- Input. Frame n is the pass whose SDL_PollEvent calls come after n - 1 flips.
 extern bool scripted_input;            // false: the real SDL event queue
 extern int flips;                      // SDL_Flip calls since reset()
-extern int frame_limit;                // from this frame on, each frame's first poll delivers SDL_QUIT
+extern int frame_limit;                // from this frame on, each frame's first poll gives SDL_QUIT
 void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
 void push(const SDL_Event &event);     // deliver in the next poll
 SDL_Event key_down(SDLKey key);

@@ -2,8 +2,8 @@
 // checked against the rand() draws they must make, in order, after a fixed seed.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstring>
+#include <cstdint>
+#include <cstdio>
 
 #include "game/game.h"
 #include "harness.h"

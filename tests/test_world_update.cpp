@@ -2,7 +2,7 @@
 // exact box edges, which slots the pieces take and see, and the level-clear rule.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 
 #include "game/game.h"
 #include "harness.h"
@@ -228,6 +228,17 @@ TEST_F(WorldUpdate, ShotHitAsksForThreeSparksPerSize)
     }
     EXPECT_EQ(alive, 12);
     EXPECT_EQ(sparks[0].life, 15) << "sparks of this frame have moved once";
+}
+
+TEST_F(WorldUpdate, AShotAsksNoMoreSparksThanTheSlotsHold)
+{
+    // Size 9 (a damaged saved game) would ask for 27: two pieces of 14 draws, then 25 x 4.
+    harness::place_rock(0, 150, 100, 9);
+    rocks[0].vx = 2;
+    put_shot(0, 150, 100);
+    const std::vector<int> tape = harness::rand_tape(8, 2 * 14 + 25 * 4 + 1);
+    update_world(1);
+    EXPECT_EQ(rand(), tape[2 * 14 + 25 * 4]);
 }
 
 TEST_F(WorldUpdate, ShipBoxIsTwelvePixelsForEverySize)

@@ -55,6 +55,9 @@ constexpr int BANNER_TEXT_SIZE = 24;
 constexpr int32_t SHIP_SPAN_X = 5120;
 constexpr int32_t SHIP_SPAN_Y = 3840;
 
+constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
+constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
+
 // --- World state (defined in world_state.cpp).
 
 extern int32_t ship_x;             // ship centre x, 1/16 pixel

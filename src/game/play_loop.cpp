@@ -11,7 +11,6 @@ namespace {
 
 constexpr Uint32 FRAME_MS = 20;
 constexpr int32_t TURN_STEP = 8;
-constexpr int32_t FULL_TURN = 360;
 constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
 constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
 

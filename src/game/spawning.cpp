@@ -17,7 +17,6 @@ constexpr int32_t START_Y = 1920; // pixel 120
 constexpr int32_t MAX_LEVEL_ROCKS = 10;
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
 constexpr int32_t BOTTOM_BAND_OFFSET = 200;
-constexpr int32_t BANNER_FRAMES = 40;
 
 constexpr int32_t SHOT_LIFE = 30;
 constexpr int32_t SHOT_SPEED = 5;          // pixels per frame at full table value
@@ -59,8 +58,8 @@ void start_level()
         const int d = rand();
         const int e = rand();
         const int f = rand();
-        spawn_rock(a % 320, b % BAND_HEIGHT + (c % 2) * BOTTOM_BAND_OFFSET, (d % 9) * 4 - 16,
-                   e % 9 - 4, f % 3 + 2);
+        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % 2) * BOTTOM_BAND_OFFSET,
+                   (d % 9) * 4 - 16, e % 9 - 4, f % 3 + 2);
     }
     snprintf(banner_text, sizeof banner_text, "LEVEL %d", static_cast<int>(level));
     banner_timer = BANNER_FRAMES;
@@ -88,7 +87,7 @@ void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
     rock.y = y;
     rock.vx = vx;
     rock.vy = vy;
-    rock.heading = rand() % 360;
+    rock.heading = rand() % FULL_TURN;
     rock.size = size;
     rock.spin = rand() % 6 - 3;
     for (int k = 0; k < OUTLINE_POINTS; k++) {

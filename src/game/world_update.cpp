@@ -1,14 +1,14 @@
 // world_update.cpp -- one step of the world: the ship, shots, rocks and sparks move and wrap,
 // shots break rocks, a rock destroys the ship; and the level-clear rule.
+#include <algorithm>
+
 #include "game/game.h"
 #include "game/int_math.h"
+#include "gfx/gfx.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr int32_t FIELD_WIDTH = 320;
-constexpr int32_t FIELD_HEIGHT = 240;
-constexpr int32_t FULL_TURN = 360;
 constexpr int ROCK_STEP_FRAMES = 4;   // rocks move on every fourth frame only
 constexpr int64_t SHOT_REACH = 5;     // half the shot's box
 constexpr int64_t ROCK_REACH_PER_SIZE = 7;
@@ -50,17 +50,17 @@ void move_shots()
         if (shot.life < 0) {
             continue;
         }
-        shot.x = wrap_coordinate(wrap_add(shot.x, shot.vx), FIELD_WIDTH);
-        shot.y = wrap_coordinate(wrap_add(shot.y, shot.vy), FIELD_HEIGHT);
+        shot.x = wrap_coordinate(wrap_add(shot.x, shot.vx), SCREEN_WIDTH);
+        shot.y = wrap_coordinate(wrap_add(shot.y, shot.vy), SCREEN_HEIGHT);
         shot.life -= 1;
         for (int j = 0; j < ROCK_SLOTS; j++) {
             if (shot.life > 0 && rocks[j].active != 0 && shot_meets_rock(shot, rocks[j])) {
                 shot.life = 0;
                 // Capped at what the spark slots can hold: only a damaged saved game asks more.
-                const int64_t spark_count = 3 * static_cast<int64_t>(rocks[j].size);
-                shatter_rock(j, shot.vx, shot.vy,
-                             static_cast<int32_t>(spark_count < SPARK_SLOTS ? spark_count
-                                                                              : SPARK_SLOTS));
+                const int64_t asked = 3 * static_cast<int64_t>(rocks[j].size);
+                const int32_t spark_count =
+                    saturate_to_int32(std::min<int64_t>(asked, SPARK_SLOTS));
+                shatter_rock(j, shot.vx, shot.vy, spark_count);
             }
         }
     }
@@ -98,8 +98,8 @@ int move_rocks(int frame_counter)
             rock.x = wrap_add(rock.x, rock.vx);
             rock.y = wrap_add(rock.y, rock.vy);
         }
-        rock.x = wrap_coordinate(rock.x, FIELD_WIDTH);
-        rock.y = wrap_coordinate(rock.y, FIELD_HEIGHT);
+        rock.x = wrap_coordinate(rock.x, SCREEN_WIDTH);
+        rock.y = wrap_coordinate(rock.y, SCREEN_HEIGHT);
         rock.heading = wrap_add(rock.heading, rock.spin);
         if (rock.heading < 0) {
             rock.heading += FULL_TURN;
@@ -120,8 +120,8 @@ void move_sparks()
         if (spark.life <= 0) {
             continue;
         }
-        spark.x = wrap_coordinate(wrap_add(spark.x, spark.vx), FIELD_WIDTH);
-        spark.y = wrap_coordinate(wrap_add(spark.y, spark.vy), FIELD_HEIGHT);
+        spark.x = wrap_coordinate(wrap_add(spark.x, spark.vx), SCREEN_WIDTH);
+        spark.y = wrap_coordinate(wrap_add(spark.y, spark.vy), SCREEN_HEIGHT);
         spark.life -= 1;
     }
 }
