@@ -55,6 +55,11 @@ constexpr int BANNER_TEXT_SIZE = 24;
 constexpr int32_t SHIP_SPAN_X = 5120;
 constexpr int32_t SHIP_SPAN_Y = 3840;
 
+// The ship starts and returns at the centre of the screen (pixel 160, 120), nose up.
+constexpr int32_t SHIP_HOME_X = 2560;
+constexpr int32_t SHIP_HOME_Y = 1920;
+constexpr int32_t SHIP_HOME_HEADING = 90;
+
 constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
 

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-// value >> bits rounding toward minus infinity, for negative values too (~v is then >= 0).
+// value >> bits rounding toward minus infinity; a negative value is mirrored onto -1 - value,
+// which is never negative and never overflows, so no negative value is ever shifted.
 inline int32_t floor_shift(int32_t value, int bits)
 {
-    return value >= 0 ? value >> bits : ~(~value >> bits);
+    return value >= 0 ? value >> bits : -1 - ((-1 - value) >> bits);
 }
 
 // The low 32 bits of value as a signed number (two's complement wrap-around).

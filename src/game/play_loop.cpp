@@ -14,9 +14,6 @@ constexpr int32_t TURN_STEP = 8;
 constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
 constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
 
-constexpr int32_t RESPAWN_HEADING = 90;
-constexpr int32_t RESPAWN_X = 2560;     // pixel 160, 120: the centre of the screen
-constexpr int32_t RESPAWN_Y = 1920;
 // A rock centre inside this box (pixels, edges included) keeps the ship from returning.
 constexpr int32_t RESPAWN_BOX_LEFT = 96;
 constexpr int32_t RESPAWN_BOX_RIGHT = 224;
@@ -254,9 +251,9 @@ void run_respawn_countdown(PlayState &play)
         play.leave_game = 1;
         return;
     }
-    ship_heading = RESPAWN_HEADING;
-    ship_x = RESPAWN_X;
-    ship_y = RESPAWN_Y;
+    ship_heading = SHIP_HOME_HEADING;
+    ship_x = SHIP_HOME_X;
+    ship_y = SHIP_HOME_Y;
     ship_vx = 0;
     ship_vy = 0;
     respawn_timer = 0;

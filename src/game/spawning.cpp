@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr int32_t START_HEADING = 90;
 constexpr int32_t START_LIVES = 3;
-constexpr int32_t START_X = 2560; // pixel 160: the centre of the screen
-constexpr int32_t START_Y = 1920; // pixel 120
 
 constexpr int32_t MAX_LEVEL_ROCKS = 10;
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
@@ -26,10 +23,10 @@ constexpr int32_t SPARK_LIFE = 16;
 
 void new_game()
 {
-    ship_heading = START_HEADING;
+    ship_heading = SHIP_HOME_HEADING;
     lives = START_LIVES;
-    ship_x = START_X;
-    ship_y = START_Y;
+    ship_x = SHIP_HOME_X;
+    ship_y = SHIP_HOME_Y;
     level = 1;
     ship_active = 1;
     ship_vy = 0;
