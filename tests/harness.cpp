@@ -203,6 +203,15 @@ void place_rock(int slot, int32_t x, int32_t y, int32_t size)
     rock.y = y;
 }
 
+int active_rocks()
+{
+    int count = 0;
+    for (const Rock &rock : rocks) {
+        count += rock.active != 0 ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<int> rand_tape(unsigned seed, int count)
 {
     srand(seed);

@@ -63,6 +63,8 @@ std::vector<std::string> sounds_matching(const std::string &prefix);
 void clear_world();
 // Puts an active rock of `size` in `slot` that neither moves nor spins.
 void place_rock(int slot, int32_t x, int32_t y, int32_t size);
+// The rock slots in use.
+int active_rocks();
 
 // The first `count` values rand() gives after srand(seed); rand() is then seeded with it again,
 // so the code under test draws exactly these values in turn.

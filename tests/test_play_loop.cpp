@@ -11,15 +11,6 @@
 
 namespace {
 
-int active_rocks()
-{
-    int count = 0;
-    for (const Rock &rock : rocks) {
-        count += rock.active != 0 ? 1 : 0;
-    }
-    return count;
-}
-
 int shots_in_flight()
 {
     int count = 0;
@@ -105,7 +96,7 @@ TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
     int32_t resume_seen = -1;
     harness::on_flip = [&](int frame) {
         if (frame == 1) {
-            rocks_seen = active_rocks();
+            rocks_seen = harness::active_rocks();
             resume_seen = resume_available;
         }
     };
@@ -138,7 +129,7 @@ TEST_F(PlayLoop, EntryContinuesTheWorldAsItLies)
     EXPECT_EQ(play_until(1), 0);
     EXPECT_EQ(level, 5);
     EXPECT_EQ(score, 1234);
-    EXPECT_EQ(active_rocks(), 1);
+    EXPECT_EQ(harness::active_rocks(), 1);
     EXPECT_EQ(rocks[0].x, 20);
     EXPECT_EQ(shots[2].x, 77) << "a spent shot is left alone";
     EXPECT_EQ(resume_available, 1) << "leaving with Escape keeps the game resumable";
@@ -532,7 +523,7 @@ TEST_F(PlayLoop, ShootingTheLastRockClearsTheLevelInTheSameFrame)
     harness::on_flip = [&](int frame) {
         if (frame == 1) {
             level_seen = level;
-            rocks_seen = active_rocks();
+            rocks_seen = harness::active_rocks();
         }
     };
     harness::at_frame(1, harness::key_down(SDLK_SPACE));
@@ -550,7 +541,7 @@ TEST_F(PlayLoop, RammingASizeOneLastRockClearsTheLevelAFrameLater)
     harness::on_flip = [&](int) { levels.push_back(level); };
     play_until(2);
     EXPECT_EQ(levels, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(active_rocks(), 3);
+    EXPECT_EQ(harness::active_rocks(), 3);
 }
 
 TEST_F(PlayLoop, FramesArePacedToTwentyMillisecondsWithoutCatchingUp)

@@ -23,15 +23,6 @@ void expect_rock_draws(const Rock &rock, const std::vector<int> &tape, size_t fi
 
 constexpr size_t ROCK_DRAWS = 14; // heading, spin, then inset and angle of six vertices
 
-int active_rocks()
-{
-    int count = 0;
-    for (const Rock &rock : rocks) {
-        count += rock.active != 0 ? 1 : 0;
-    }
-    return count;
-}
-
 class Spawning : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,7 +62,7 @@ TEST_F(Spawning, NewGamePutsTheStartStateInPlaceAndKeepsTheHighScore)
     EXPECT_EQ(banner_timer, 40);
 
     // Level 1: two rocks in slots 0 and 1, each from six draws and then its own fourteen.
-    ASSERT_EQ(active_rocks(), 2);
+    ASSERT_EQ(harness::active_rocks(), 2);
     size_t draw = 0;
     for (int slot = 0; slot < 2; slot++) {
         const Rock &rock = rocks[slot];
@@ -136,7 +127,7 @@ TEST_F(Spawning, StartLevelPlacesLevelPlusOneRocksUpToTenAndFreesOnlyFirstFields
         }
         level = c.level;
         start_level();
-        EXPECT_EQ(active_rocks(), c.rocks) << "level " << c.level;
+        EXPECT_EQ(harness::active_rocks(), c.rocks) << "level " << c.level;
         for (int i = 0; i < ROCK_SLOTS; i++) {
             EXPECT_EQ(rocks[i].active, i < c.rocks ? 1 : 0);
         }
@@ -332,7 +323,7 @@ TEST_F(Spawning, ShatterRockScoresBySizeAndSoundsItsEffect)
         EXPECT_EQ(score, 1000 + c.points) << "size " << c.size;
         EXPECT_EQ(rocks[6].active, 0);
         EXPECT_EQ(harness::sound_log, std::vector<std::string>{c.effect});
-        EXPECT_EQ(active_rocks(), c.size > 1 ? 2 : 0) << "size " << c.size;
+        EXPECT_EQ(harness::active_rocks(), c.size > 1 ? 2 : 0) << "size " << c.size;
     }
 }
 
@@ -383,7 +374,7 @@ TEST_F(Spawning, ShatterRockPiecesTakeWhatSlotsAreLeft)
         }
         shatter_rock(14, 4, 0, 0);
         EXPECT_EQ(rocks[14].active, 0);
-        EXPECT_EQ(active_rocks(), 14) << free_slots << " free";
+        EXPECT_EQ(harness::active_rocks(), 14) << free_slots << " free";
         int pieces = 0;
         for (const Rock &rock : rocks) {
             pieces += rock.active != 0 && rock.x == 50 ? 1 : 0;

@@ -9,15 +9,6 @@
 
 namespace {
 
-int active_rocks()
-{
-    int count = 0;
-    for (const Rock &rock : rocks) {
-        count += rock.active != 0 ? 1 : 0;
-    }
-    return count;
-}
-
 class WorldUpdate : public ::testing::Test {
 protected:
     void SetUp() override
@@ -400,17 +391,17 @@ TEST_F(WorldUpdate, LevelClearStartsTheNextLevelOnlyWithNoRockLeft)
     harness::place_rock(0, 10, 10, 2);
     apply_level_clear(1);
     EXPECT_EQ(level, 1);
-    EXPECT_EQ(active_rocks(), 1);
+    EXPECT_EQ(harness::active_rocks(), 1);
 
     apply_level_clear(0);
     EXPECT_EQ(level, 2);
-    EXPECT_EQ(active_rocks(), 3);
+    EXPECT_EQ(harness::active_rocks(), 3);
     EXPECT_STREQ(banner_text, "LEVEL 2");
 
     level = INT32_MAX;
     apply_level_clear(0);
     EXPECT_EQ(level, INT32_MAX) << "the level count stops at its largest value";
-    EXPECT_EQ(active_rocks(), 10);
+    EXPECT_EQ(harness::active_rocks(), 10);
 }
 
 TEST_F(WorldUpdate, AnyStoredWorldUpdatesWithoutOverflow)
