@@ -3,8 +3,11 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
+#include "game/game.h"
 #include "shell/shell.h"
 
 extern "C" {
@@ -17,6 +20,11 @@ int __real_Mix_Playing(int channel);
 int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
+// The game's sound operations, wrapped under their C++ names.
+void __real__Z11play_effect8EffectId(EffectId id);
+void __real__Z17play_thrust_soundv(void);
+void __real__Z17stop_thrust_soundv(void);
+void __real__Z11start_musicv(void);
 }
 
 namespace harness {
@@ -35,16 +43,23 @@ bool channel_busy[8];
 int reserved_channels;
 std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
+std::vector<std::string> sound_log;
 
 namespace {
 
 std::map<int, std::vector<SDL_Event>> script;
+int quit_delivered_frame;
 Mix_Chunk fake_chunks[EFFECT_COUNT];
 
 const char *const EFFECT_NAMES[EFFECT_COUNT] = {
     "SHOT", "ROCK_1", "ROCK_2", "ROCK_3", "ROCK_4", "THRUST", "SHIP_EXPLODE", "GAME_OVER",
     "EXTRA_LIFE",
 };
+
+std::string effect_id_name(EffectId id)
+{
+    return id >= 0 && id < EFFECT_COUNT ? EFFECT_NAMES[id] : "?";
+}
 
 std::string effect_name(const Mix_Chunk *chunk)
 {
@@ -88,6 +103,7 @@ void reset()
     scripted_input = true;
     flips = 0;
     frame_limit = 1000000;
+    quit_delivered_frame = 0;
     script.clear();
     on_flip = nullptr;
     fake_mixer = true;
@@ -98,6 +114,7 @@ void reset()
     music_playing = false;
     reserved_channels = 0;
     play_timing.clear();
+    sound_log.clear();
 }
 
 void open_screen(int bpp)
@@ -148,6 +165,68 @@ void use_fake_effects()
     sound_enabled = 1;
 }
 
+std::vector<std::string> sounds_matching(const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string &entry : sound_log) {
+        if (entry.compare(0, prefix.size(), prefix) == 0) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+void clear_world()
+{
+    ship_x = 0;
+    ship_y = 0;
+    ship_vx = 0;
+    ship_vy = 0;
+    ship_heading = 0;
+    ship_active = 0;
+    respawn_timer = 0;
+    lives = 0;
+    score = 0;
+    high_score = 0;
+    level = 0;
+    resume_available = 0;
+    memset(banner_text, 0, sizeof banner_text);
+    banner_timer = 0;
+    memset(rocks, 0, sizeof rocks);
+    memset(shots, 0, sizeof shots);
+    memset(sparks, 0, sizeof sparks);
+}
+
+void place_rock(int slot, int32_t x, int32_t y, int32_t size)
+{
+    Rock &rock = rocks[slot];
+    rock = Rock{};
+    rock.active = 1;
+    rock.size = size;
+    rock.x = x;
+    rock.y = y;
+}
+
+int active_rocks()
+{
+    int count = 0;
+    for (const Rock &rock : rocks) {
+        count += rock.active != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<int> rand_tape(unsigned seed, int count)
+{
+    srand(seed);
+    std::vector<int> tape;
+    for (int i = 0; i < count; i++) {
+        tape.push_back(rand());
+    }
+    srand(seed);
+    return tape;
+}
+
 } // namespace harness
 
 using namespace harness;
@@ -175,7 +254,9 @@ int __wrap_SDL_PollEvent(SDL_Event *event)
         return __real_SDL_PollEvent(event);
     }
     const int frame = flips + 1;
-    if (frame >= frame_limit) {
+    // Once per frame, so that a loop polling until the queue is empty still gets to its flip.
+    if (frame >= frame_limit && quit_delivered_frame != frame) {
+        quit_delivered_frame = frame;
         *event = quit_event();
         return 1;
     }
@@ -259,6 +340,30 @@ int __wrap_Mix_PlayingMusic(void)
         return __real_Mix_PlayingMusic();
     }
     return music_playing ? 1 : 0;
+}
+
+void __wrap__Z11play_effect8EffectId(EffectId id)
+{
+    sound_log.push_back("effect " + effect_id_name(id));
+    __real__Z11play_effect8EffectId(id);
+}
+
+void __wrap__Z17play_thrust_soundv(void)
+{
+    sound_log.push_back("thrust");
+    __real__Z17play_thrust_soundv();
+}
+
+void __wrap__Z17stop_thrust_soundv(void)
+{
+    sound_log.push_back("stop_thrust");
+    __real__Z17stop_thrust_soundv();
+}
+
+void __wrap__Z11start_musicv(void)
+{
+    sound_log.push_back("music");
+    __real__Z11start_musicv();
 }
 
 } // extern "C"

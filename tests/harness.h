@@ -1,6 +1,7 @@
 // harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
-// flip and a log of mixer calls. The test binary is linked with --wrap for these SDL and
-// SDL_mixer calls; until reset() is called every wrapper passes straight through to SDL.
+// flip, a log of mixer calls and a log of the game's sound requests. The test binary is linked
+// with --wrap for these SDL, SDL_mixer and sound calls; until reset() is called every SDL and
+// mixer wrapper passes straight through (the sound wrappers always pass through after logging).
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
 
@@ -13,7 +14,7 @@
 
 namespace harness {
 
-// Scripted mode with everything cleared: clock at 0, no events, no hook, no mixer log,
+// Scripted mode with everything cleared: clock at 0, no events, no hook, no mixer or sound log,
 // the fake mixer with every channel idle and no music. Call before running a loop.
 void reset();
 
@@ -30,7 +31,7 @@ extern std::vector<uint32_t> delays;
 // --- Input. Frame n is the pass whose SDL_PollEvent calls come after n - 1 flips.
 extern bool scripted_input;            // false: the real SDL event queue
 extern int flips;                      // SDL_Flip calls since reset()
-extern int frame_limit;                // from this frame on, every poll delivers SDL_QUIT
+extern int frame_limit;                // from this frame on, each frame's first poll gives SDL_QUIT
 void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
 void push(const SDL_Event &event);     // deliver in the next poll
 SDL_Event key_down(SDLKey key);
@@ -55,6 +56,23 @@ extern bool music_playing;             // the fake mixer's music state
 // Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, for logging
 // play requests against the fake mixer.
 void use_fake_effects();
+
+// --- Sound requests. Every call of the game's sound operations is logged in `sound_log` as one
+// of "effect <EffectId name>", "thrust", "stop_thrust", "music", then passed on.
+extern std::vector<std::string> sound_log;
+// The sound_log entries that start with `prefix`, in order.
+std::vector<std::string> sounds_matching(const std::string &prefix);
+
+// --- World. Every world global and slot back to 0 (every slot free).
+void clear_world();
+// Puts an active rock of `size` in `slot` that neither moves nor spins.
+void place_rock(int slot, int32_t x, int32_t y, int32_t size);
+// The rock slots in use.
+int active_rocks();
+
+// The first `count` values rand() gives after srand(seed); rand() is then seeded with it again,
+// so the code under test draws exactly these values in turn.
+std::vector<int> rand_tape(unsigned seed, int count);
 
 } // namespace harness
 

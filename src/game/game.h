@@ -55,6 +55,14 @@ constexpr int BANNER_TEXT_SIZE = 24;
 constexpr int32_t SHIP_SPAN_X = 5120;
 constexpr int32_t SHIP_SPAN_Y = 3840;
 
+// The ship starts and returns at the centre of the screen (pixel 160, 120), nose up.
+constexpr int32_t SHIP_HOME_X = 2560;
+constexpr int32_t SHIP_HOME_Y = 1920;
+constexpr int32_t SHIP_HOME_HEADING = 90;
+
+constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
+constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
+
 // --- World state (defined in world_state.cpp).
 
 extern int32_t ship_x;             // ship centre x, 1/16 pixel
@@ -88,6 +96,8 @@ void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count
 
 // --- World update (world_update.cpp): moves everything one frame; returns the rocks in use.
 int update_world(int frame_counter);
+// With no rock left in use, the next level starts (run after the frame has been drawn).
+void apply_level_clear(int live_rocks);
 
 // --- Play loop (play_loop.cpp): 1 when the user asked to quit, 0 to go back to the title.
 int run_game();

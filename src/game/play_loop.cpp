@@ -1,7 +1,305 @@
-// play_loop.cpp -- PLACEHOLDER until the play loop lands: goes straight back to the title.
+// play_loop.cpp -- the paced play loop: controls into latches, turning, thrust or friction, the
+// respawn countdown, then the world update, the frame, the level-clear rule and the flip.
+#include <SDL.h>
+
 #include "game/game.h"
+#include "game/int_math.h"
+#include "gfx/gfx.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr Uint32 FRAME_MS = 20;
+constexpr int32_t TURN_STEP = 8;
+constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
+constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
+
+// A rock centre inside this box (pixels, edges included) keeps the ship from returning.
+constexpr int32_t RESPAWN_BOX_LEFT = 96;
+constexpr int32_t RESPAWN_BOX_RIGHT = 224;
+constexpr int32_t RESPAWN_BOX_TOP = 72;
+constexpr int32_t RESPAWN_BOX_BOTTOM = 168;
+
+// GP2X joystick 0 as that platform's SDL driver numbers its pad and buttons.
+constexpr int BUTTON_UP = 0;
+constexpr int BUTTON_LEFT = 2;
+constexpr int BUTTON_RIGHT = 6;
+constexpr int BUTTON_SELECT = 9;
+constexpr int BUTTON_L = 10;
+constexpr int BUTTON_R = 11;
+constexpr int BUTTON_A = 12;
+constexpr int BUTTON_B = 13;
+constexpr int BUTTON_Y = 14;
+constexpr int BUTTON_X = 15;
+constexpr int BUTTON_CLICK = 18;
+
+enum Control {
+    CONTROL_LEAVE,
+    CONTROL_TURN_LEFT,
+    CONTROL_TURN_RIGHT,
+    CONTROL_THRUST,
+    CONTROL_FIRE,
+    CONTROL_FORCE_RESPAWN,
+};
+
+struct KeyBinding {
+    SDLKey key;
+    Control control;
+};
+
+struct ButtonBinding {
+    int button;
+    Control control;
+};
+
+const KeyBinding KEY_BINDINGS[] = {
+    {SDLK_ESCAPE, CONTROL_LEAVE},
+    {SDLK_RIGHT, CONTROL_TURN_RIGHT},
+    {SDLK_LEFT, CONTROL_TURN_LEFT},
+    {SDLK_UP, CONTROL_THRUST},
+    {SDLK_SPACE, CONTROL_FIRE},
+    {SDLK_RSHIFT, CONTROL_FORCE_RESPAWN},
+    {SDLK_LSHIFT, CONTROL_FORCE_RESPAWN},
+};
+
+const ButtonBinding BUTTON_BINDINGS[] = {
+    {BUTTON_UP, CONTROL_THRUST},
+    {BUTTON_L, CONTROL_THRUST},
+    {BUTTON_R, CONTROL_THRUST},
+    {BUTTON_LEFT, CONTROL_TURN_LEFT},
+    {BUTTON_RIGHT, CONTROL_TURN_RIGHT},
+    {BUTTON_SELECT, CONTROL_LEAVE},
+    {BUTTON_A, CONTROL_FIRE},
+    {BUTTON_B, CONTROL_FIRE},
+    {BUTTON_Y, CONTROL_FIRE},
+    {BUTTON_X, CONTROL_FIRE},
+    {BUTTON_CLICK, CONTROL_FORCE_RESPAWN},
+};
+
+// Everything one call of run_game keeps; fresh (all 0) on every entry.
+struct PlayState {
+    int quit_requested;
+    int leave_game;
+    int frame_counter;
+    int turn_left;
+    int turn_right;
+    int thrust_held;
+    int force_respawn;
+};
+
+bool find_key(SDLKey key, Control &control)
+{
+    for (const KeyBinding &binding : KEY_BINDINGS) {
+        if (binding.key == key) {
+            control = binding.control;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool find_button(int button, Control &control)
+{
+    for (const ButtonBinding &binding : BUTTON_BINDINGS) {
+        if (binding.button == button) {
+            control = binding.control;
+            return true;
+        }
+    }
+    return false;
+}
+
+void press(Control control, PlayState &play)
+{
+    switch (control) {
+    case CONTROL_LEAVE:
+        play.leave_game = 1;
+        break;
+    case CONTROL_TURN_LEFT:
+        play.turn_left = 1;
+        play.turn_right = 0;
+        break;
+    case CONTROL_TURN_RIGHT:
+        play.turn_right = 1;
+        play.turn_left = 0;
+        break;
+    case CONTROL_THRUST:
+        play.thrust_held = 1;
+        break;
+    case CONTROL_FIRE:
+        if (ship_active != 0) {
+            fire_shot(floor_shift(ship_x, 4), floor_shift(ship_y, 4), ship_heading, ship_vx,
+                      ship_vy);
+        }
+        break;
+    case CONTROL_FORCE_RESPAWN:
+        play.force_respawn = 1;
+        break;
+    }
+}
+
+// A release clears only its own latch; leaving and firing have nothing to undo.
+void release(Control control, PlayState &play)
+{
+    switch (control) {
+    case CONTROL_TURN_LEFT:
+        play.turn_left = 0;
+        break;
+    case CONTROL_TURN_RIGHT:
+        play.turn_right = 0;
+        break;
+    case CONTROL_THRUST:
+        play.thrust_held = 0;
+        break;
+    case CONTROL_FORCE_RESPAWN:
+        play.force_respawn = 0;
+        break;
+    case CONTROL_LEAVE:
+    case CONTROL_FIRE:
+        break;
+    }
+}
+
+void apply_event(const SDL_Event &event, PlayState &play)
+{
+    Control control;
+    switch (event.type) {
+    case SDL_QUIT:
+        play.quit_requested = 1;
+        play.leave_game = 1;
+        break;
+    case SDL_KEYDOWN:
+        if (find_key(event.key.keysym.sym, control)) {
+            press(control, play);
+        }
+        break;
+    case SDL_KEYUP:
+        if (find_key(event.key.keysym.sym, control)) {
+            release(control, play);
+        }
+        break;
+    case SDL_JOYBUTTONDOWN:
+        // The pad is dead while the ship is away; its releases still count.
+        if (ship_active != 0 && find_button(event.jbutton.button, control)) {
+            press(control, play);
+        }
+        break;
+    case SDL_JOYBUTTONUP:
+        if (find_button(event.jbutton.button, control)) {
+            release(control, play);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void turn_ship(const PlayState &play)
+{
+    if (play.turn_right != 0) {
+        ship_heading = wrap_add(ship_heading, -TURN_STEP);
+        if (ship_heading < 0) {
+            ship_heading += FULL_TURN;
+        }
+    } else if (play.turn_left != 0) {
+        ship_heading = wrap_add(ship_heading, TURN_STEP);
+        if (ship_heading >= FULL_TURN) {
+            ship_heading -= FULL_TURN;
+        }
+    }
+}
+
+void thrust_or_friction(const PlayState &play)
+{
+    if (play.thrust_held != 0 && ship_active != 0) {
+        const int32_t k = floor_shift(ship_heading, 3);
+        ship_vx = wrap_add(ship_vx, floor_shift(THRUST_POWER * cos_step(k), 10));
+        // Screen y grows downwards, so a positive sine pushes the ship up.
+        ship_vy = wrap_add(ship_vy, -floor_shift(THRUST_POWER * sin_step(k), 10));
+        play_thrust_sound();
+        return;
+    }
+    if (play.frame_counter % FRICTION_FRAMES == 0) {
+        // Widened so that no stored speed can overflow; the quotient truncates toward zero.
+        ship_vx = static_cast<int32_t>(static_cast<int64_t>(ship_vx) * 7 / 8);
+        ship_vy = static_cast<int32_t>(static_cast<int64_t>(ship_vy) * 7 / 8);
+    }
+    stop_thrust_sound();
+}
+
+bool respawn_box_blocked()
+{
+    for (const Rock &rock : rocks) {
+        if (rock.active != 0 && rock.x >= RESPAWN_BOX_LEFT && rock.x <= RESPAWN_BOX_RIGHT &&
+            rock.y >= RESPAWN_BOX_TOP && rock.y <= RESPAWN_BOX_BOTTOM) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// While the ship is away: count down, then end the game or bring the ship back to the centre,
+// where it waits (timer 0, tried again every frame) while a rock sits on the respawn point.
+void run_respawn_countdown(PlayState &play)
+{
+    respawn_timer = saturating_add(respawn_timer, -1);
+    if (respawn_timer > 0) {
+        return;
+    }
+    if (lives <= 0) {
+        resume_available = 0;
+        play.leave_game = 1;
+        return;
+    }
+    ship_heading = SHIP_HOME_HEADING;
+    ship_x = SHIP_HOME_X;
+    ship_y = SHIP_HOME_Y;
+    ship_vx = 0;
+    ship_vy = 0;
+    respawn_timer = 0;
+    ship_active = 1;
+    if (play.force_respawn == 0 && respawn_box_blocked()) {
+        ship_active = 0;
+    }
+}
+
+} // namespace
 
 int run_game()
 {
-    return 0;
+    if (resume_available == 0) {
+        new_game();
+    }
+    resume_available = 1;
+    start_music();
+
+    PlayState play{};
+    SDL_Event event;
+    do {
+        const Uint32 frame_start = SDL_GetTicks();
+        play.frame_counter = wrap_add(play.frame_counter, 1);
+        while (SDL_PollEvent(&event) > 0) {
+            apply_event(event, play);
+        }
+        turn_ship(play);
+        thrust_or_friction(play);
+        if (ship_active == 0) {
+            run_respawn_countdown(play);
+        }
+        SDL_BlitSurface(background, nullptr, screen, nullptr);
+        const int live_rocks = update_world(play.frame_counter);
+        draw_frame(play.frame_counter, play.thrust_held);
+        apply_level_clear(live_rocks);
+        SDL_Flip(screen);
+        // A slow frame is not made up for later.
+        const Uint32 now = SDL_GetTicks();
+        if (now < frame_start + FRAME_MS) {
+            SDL_Delay(frame_start + FRAME_MS - now);
+        }
+    } while (play.leave_game == 0);
+
+    if (score >= high_score) {
+        high_score = score;
+    }
+    return play.quit_requested;
 }

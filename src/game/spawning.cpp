@@ -1,0 +1,125 @@
+// spawning.cpp -- starting games and levels, and placing rocks, sparks and shots in free slots.
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "game/int_math.h"
+#include "gfx/gfx.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int32_t START_LIVES = 3;
+
+constexpr int32_t MAX_LEVEL_ROCKS = 10;
+constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
+constexpr int32_t BOTTOM_BAND_OFFSET = 200;
+
+constexpr int32_t SHOT_LIFE = 30;
+constexpr int32_t SHOT_SPEED = 5;          // pixels per frame at full table value
+constexpr int32_t SPARK_LIFE = 16;
+
+} // namespace
+
+void new_game()
+{
+    ship_heading = SHIP_HOME_HEADING;
+    lives = START_LIVES;
+    ship_x = SHIP_HOME_X;
+    ship_y = SHIP_HOME_Y;
+    level = 1;
+    ship_active = 1;
+    ship_vy = 0;
+    score = 0;
+    respawn_timer = 0;
+    ship_vx = 0;
+    start_level();
+}
+
+void start_level()
+{
+    for (Shot &shot : shots) {
+        shot.life = 0;
+    }
+    for (Rock &rock : rocks) {
+        rock.active = 0;
+    }
+    for (Spark &spark : sparks) {
+        spark.life = 0;
+    }
+    // i <= level is i < level + 1 without the overflow at the largest level.
+    for (int32_t i = 0; i < MAX_LEVEL_ROCKS && i <= level; i++) {
+        const int a = rand();
+        const int b = rand();
+        const int c = rand();
+        const int d = rand();
+        const int e = rand();
+        const int f = rand();
+        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % 2) * BOTTOM_BAND_OFFSET,
+                   (d % 9) * 4 - 16, e % 9 - 4, f % 3 + 2);
+    }
+    snprintf(banner_text, sizeof banner_text, "LEVEL %d", static_cast<int>(level));
+    banner_timer = BANNER_FRAMES;
+}
+
+void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
+{
+    int slot = -1;
+    for (int i = 0; i < ROCK_SLOTS; i++) {
+        if (rocks[i].active == 0) {
+            slot = i;
+            break;
+        }
+    }
+    // A rock never stands still across: a zero is redrawn as -1 or +1, slot or no slot.
+    while (vx == 0) {
+        vx = rand() % 3 - 1;
+    }
+    if (slot < 0) {
+        return;
+    }
+    Rock &rock = rocks[slot];
+    rock.active = 1;
+    rock.x = x;
+    rock.y = y;
+    rock.vx = vx;
+    rock.vy = vy;
+    rock.heading = rand() % FULL_TURN;
+    rock.size = size;
+    rock.spin = rand() % 6 - 3;
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        rock.outline[k].inset = rand() % 3;
+        rock.outline[k].angle = 60 * k + rand() % 40;
+    }
+}
+
+void spawn_spark(int32_t x, int32_t y, int32_t vx, int32_t vy)
+{
+    for (Spark &spark : sparks) {
+        if (spark.life <= 0) {
+            spark.life = SPARK_LIFE;
+            spark.x = x;
+            spark.y = y;
+            spark.vx = vx;
+            spark.vy = vy;
+            return;
+        }
+    }
+}
+
+void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t base_vy)
+{
+    for (Shot &shot : shots) {
+        if (shot.life <= 0) {
+            shot.life = SHOT_LIFE;
+            shot.x = x;
+            shot.y = y;
+            const int32_t k = floor_shift(heading, 3);
+            shot.vx = floor_shift(base_vx, 4) + floor_shift(cos_step(k) * SHOT_SPEED, 10);
+            // Screen y grows downwards, so a positive sine sends the shot up.
+            shot.vy = floor_shift(base_vy, 4) - floor_shift(sin_step(k) * SHOT_SPEED, 10);
+            play_effect(SHOT);
+            return;
+        }
+    }
+}
