@@ -14,6 +14,8 @@ constexpr int VIDEO_DEPTH = 16;
 constexpr int AUDIO_RATE = 16000;
 constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_CHUNK_SIZE = 256;
+constexpr int SDL_ERROR_SIZE = 1024;
+const char WINDOW_TITLE[] = "Orbitshard";
 
 // Writes a formatted headline, then SDL's own error text in the program's fixed wording.
 [[gnu::format(printf, 1, 2)]] void log_sdl_error(const char *headline, ...)
@@ -33,6 +35,22 @@ SDL_Surface *open_display(Uint32 flags)
         return nullptr;
     }
     return SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, depth, flags);
+}
+
+// The caption and icon only dress a desktop window, so a missing or broken icon is skipped in
+// silence. SDL's error text is put back as it was: later start-up messages quote it.
+void set_window_caption_and_icon()
+{
+    char sdl_error[SDL_ERROR_SIZE];
+    snprintf(sdl_error, sizeof sdl_error, "%s", SDL_GetError());
+    SDL_WM_SetCaption(WINDOW_TITLE, WINDOW_TITLE);
+    SDL_Surface *icon = SDL_LoadBMP(ICON_PATH);
+    if (icon != nullptr) {
+        SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    }
+    SDL_SetError("%s", sdl_error);
 }
 
 void open_joystick()
@@ -130,6 +148,7 @@ void init_media()
         exit(1);
     }
     open_joystick();
+    set_window_caption_and_icon();
     open_screen();
     load_background();
     if (sound_enabled == 1) {

@@ -24,6 +24,7 @@ enum EffectId : int {
 constexpr int EFFECT_COUNT = 9;
 
 extern const char BACKGROUND_PATH[];                // the background image (BMP)
+extern const char ICON_PATH[];                      // the window icon (BMP, black is transparent)
 extern const char MUSIC_PATH[];                     // the music module (S3M)
 extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
 extern const char STATE_FILE_NAME[];                // the saved game, in the current directory

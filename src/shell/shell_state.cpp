@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
+const char ICON_PATH[] = "./data/icons/orbitshard-32.bmp";
 const char MUSIC_PATH[] = "./data/music/decision.s3m";
 const char *const EFFECT_PATHS[EFFECT_COUNT] = {
     "./data/sounds/bullet.wav",    // SHOT

@@ -1,0 +1,229 @@
+#!/bin/sh
+# install_test.sh -- the installation, case by case: staged into a DESTDIR, validated and removed
+# again; and the launcher run for real, by several players, from installed prefixes.
+# Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR COMPONENT APP_ID WORK_DIR
+# Exit status 77 means a validator is not installed and the case was skipped.
+set -eu
+
+case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
+stage=$work/stage
+manifest=$work/stage.manifest
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip_without() {
+    if ! command -v "$1" >/dev/null 2>&1; then
+        echo "SKIP: $1 is not installed"
+        exit 77
+    fi
+}
+
+# Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3.
+install_into() {
+    if [ -n "$2" ]; then
+        DESTDIR=$2 "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
+    else
+        env -u DESTDIR "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
+    fi
+    cp "$build/install_manifest_$component.txt" "$3"
+}
+
+# The files the GNU default layout puts under prefix /usr, relative to the DESTDIR.
+staged_files() {
+    echo usr/bin/orbitshard
+    echo usr/libexec/orbitshard/orbitshard
+    echo usr/share/orbitshard/data/images/redspot-e.bmp
+    echo usr/share/orbitshard/data/icons/orbitshard-32.bmp
+    echo "usr/share/applications/$app_id.desktop"
+    echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    echo "usr/share/metainfo/$app_id.metainfo.xml"
+    echo usr/share/man/man6/orbitshard.6
+}
+
+check_stage() {
+    rm -rf "$stage"
+    mkdir -p "$work"
+    install_into /usr "$stage" "$manifest"
+
+    for file in $(staged_files); do
+        [ -f "$stage/$file" ] || fail "not installed: $file"
+    done
+    for program in usr/bin/orbitshard usr/libexec/orbitshard/orbitshard; do
+        [ -x "$stage/$program" ] || fail "not executable: $program"
+    done
+    diff -r "$source/data" "$stage/usr/share/orbitshard/data" || fail "the media differ from data/"
+    cmp "$source/data/icons/orbitshard.svg" \
+        "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "wrong icon"
+
+    # What uninstall will remove must be exactly what is there.
+    sed "s|^|$stage|" "$manifest" | sort >"$work/listed"
+    find "$stage" ! -type d | sort >"$work/present"
+    diff "$work/listed" "$work/present" || fail "the manifest and the staged tree differ"
+
+    if grep -rlF "$stage" "$stage"; then
+        fail "installed files name the DESTDIR"
+    fi
+    desktop=$stage/usr/share/applications/$app_id.desktop
+    grep -qx 'Exec="/usr/bin/orbitshard"' "$desktop" || fail "Exec is not the launcher: $desktop"
+    grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
+}
+
+check_desktop_entry() {
+    skip_without desktop-file-validate
+    report=$(desktop-file-validate "$stage/usr/share/applications/$app_id.desktop" 2>&1) ||
+        fail "desktop-file-validate: $report"
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+}
+
+check_metainfo() {
+    skip_without appstreamcli
+    appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli validate"
+    # The tree check also finds the desktop entry the metainfo launches.
+    appstreamcli validate-tree --no-net "$stage/usr" || fail "appstreamcli validate-tree"
+}
+
+check_man_page() {
+    skip_without groff
+    page=$stage/usr/share/man/man6/orbitshard.6
+    report=$(groff -man -ww -z -t "$page" 2>&1)
+    [ -z "$report" ] || fail "groff: $report"
+    if command -v lexgrog >/dev/null 2>&1; then
+        lexgrog "$page" | grep -q '"orbitshard - ' || fail "no NAME line for whatis"
+    fi
+}
+
+check_uninstall() {
+    [ -f "$manifest" ] || fail "nothing staged"
+    DESTDIR=$stage "$cmake" "-DMANIFEST=$manifest" -P "$source/cmake/uninstall.cmake" >/dev/null
+    left=$(find "$stage" ! -type d)
+    [ -z "$left" ] || fail "left behind after uninstall: $left"
+    for dir in usr/share/orbitshard usr/libexec/orbitshard; do
+        [ ! -e "$stage/$dir" ] || fail "directory left behind: $dir"
+    done
+    rm -rf "$stage" "$manifest"
+}
+
+# Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
+# seen in /proc), i.e. a close will reach the game. Fails when it ends or takes too long.
+wait_until_up() {
+    tries=0
+    while :; do
+        kill -0 "$1" 2>/dev/null || return 1
+        if [ -f "$2/stderr.txt" ]; then
+            [ -r "/proc/$1/status" ] || { sleep 1; return 0; }
+            caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
+            low=${caught#????????}
+            [ $((0x$low & 0x4000)) -eq 0 ] || return 0
+        fi
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Closes the game like the window manager would: SIGTERM, which SDL turns into SDL_QUIT (SIGINT
+# would not do, a background job ignores it). Repeated in case one arrives before events flow.
+close_game() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        if [ $((tries % 20)) -eq 0 ]; then
+            kill -TERM "$1" 2>/dev/null || true
+        fi
+        tries=$((tries + 1))
+        if [ "$tries" -ge 300 ]; then
+            kill -KILL "$1" 2>/dev/null || true
+            break
+        fi
+        sleep 0.1
+    done
+    status=0
+    wait "$1" || status=$?
+    return "$status"
+}
+
+# Runs the launcher of prefix $1 as the player whose files go to $2, with the environment
+# assignments that follow, until it is up, closes it and checks that it ended well.
+play() {
+    prefix=$1 dir=$2
+    shift 2
+    rm -f "$dir/stderr.txt"
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/bin/orbitshard" --any-argument &
+    pid=$!
+    if ! wait_until_up "$pid" "$dir"; then
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" || true
+        fail "the game did not come up for $dir"
+    fi
+    close_game "$pid" || fail "the game ended with status $? for $dir"
+    [ -f "$dir/stderr.txt" ] || fail "no stderr.txt in $dir"
+    [ -f "$dir/orbitshard-state.dat" ] || fail "no orbitshard-state.dat in $dir"
+    [ -L "$dir/data" ] || fail "$dir/data is not a link"
+    [ "$(readlink "$dir/data")" = "$prefix/share/orbitshard/data" ] ||
+        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/share/orbitshard/data"
+}
+
+check_launcher() {
+    root=$work/launcher
+    rm -rf "$root"
+    mkdir -p "$root"
+    first=$root/first
+    second=$root/second
+    install_into "$first" "" "$root/first.manifest"
+
+    one=$root/home-one/.local/share/orbitshard
+    play "$first" "$one" HOME="$root/home-one"
+
+    # A second player gets files of their own and leaves the first player's alone.
+    touch "$root/before-two"
+    two=$root/home-two/.local/share/orbitshard
+    play "$first" "$two" HOME="$root/home-two"
+    [ -z "$(find "$one" -newer "$root/before-two" ! -type d)" ] ||
+        fail "the second player changed the first player's files"
+
+    play "$first" "$root/xdg/orbitshard" HOME="$root/home-three" XDG_DATA_HOME="$root/xdg"
+    [ ! -e "$root/home-three/.local" ] || fail "XDG_DATA_HOME was not used"
+
+    # The media move: the first player's link now dangles and must follow them.
+    install_into "$second" "" "$root/second.manifest"
+    rm -rf "$first"
+    play "$second" "$one" HOME="$root/home-one"
+
+    # Anything but a link named data is the player's own: the launcher refuses and keeps it.
+    own=$root/home-four/.local/share/orbitshard
+    mkdir -p "$own/data"
+    echo mine >"$own/data/mine"
+    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/bin/orbitshard" 2>"$root/refusal" &
+    pid=$!
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        wait "$pid" || true
+        fail "the launcher started the game over a real data directory"
+    fi
+    if wait "$pid"; then
+        fail "the launcher succeeded over a real data directory"
+    fi
+    grep -qF "$own/data" "$root/refusal" || fail "the refusal does not name $own/data"
+    [ "$(cat "$own/data/mine")" = mine ] || fail "the player's own data was touched"
+    [ ! -e "$own/stderr.txt" ] || fail "the game ran after the refusal"
+
+    rm -rf "$root"
+}
+
+case $case_name in
+    stage) check_stage ;;
+    desktop_entry) check_desktop_entry ;;
+    metainfo) check_metainfo ;;
+    man_page) check_man_page ;;
+    uninstall) check_uninstall ;;
+    launcher) check_launcher ;;
+    *) fail "unknown case $case_name" ;;
+esac

@@ -1,0 +1,20 @@
+# install_tests.cmake -- CTest cases for the installation, run by install_test.sh: a DESTDIR
+# staging that is validated and then uninstalled, and the launcher run from installed prefixes.
+set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall launcher)
+foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
+    add_test(NAME install.${case}
+        COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh" ${case}
+                "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}"
+                "${ORBITSHARD_INSTALL_COMPONENT}" "${ORBITSHARD_APP_ID}"
+                "${CMAKE_CURRENT_BINARY_DIR}/install-test")
+    # Every case installs from the same build tree, whose staged files and manifest they share.
+    set_tests_properties(install.${case} PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+        SKIP_RETURN_CODE 77
+        RESOURCE_LOCK orbitshard_install
+        TIMEOUT 120)
+endforeach()
+set_tests_properties(install.stage PROPERTIES FIXTURES_SETUP orbitshard_staged)
+set_tests_properties(install.desktop_entry install.metainfo install.man_page
+    PROPERTIES FIXTURES_REQUIRED orbitshard_staged)
+set_tests_properties(install.uninstall PROPERTIES FIXTURES_CLEANUP orbitshard_staged)

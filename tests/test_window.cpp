@@ -1,0 +1,144 @@
+// test_window.cpp -- the window's caption and icon, set by the real start-up in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace {
+
+// An audio driver that does not exist turns sound off, so no effect or music file is needed.
+const char NO_AUDIO_DRIVER[] = "orbitshard-no-such-driver";
+// No video mode fits under this size, so the full-screen request fails and its warning quotes
+// whatever SDL's error text is at that moment.
+const char NO_FULLSCREEN_MODES[] = "1x1";
+
+enum class Icon { MISSING, VALID, CORRUPT };
+
+void write_bmp(const std::string &path, int width, int height)
+{
+    SDL_Surface *image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0xff, 0xff00,
+                                              0xff0000, 0);
+    ASSERT_NE(image, nullptr) << SDL_GetError();
+    SDL_FillRect(image, nullptr, 0);
+    SDL_Rect mark = {8, 8, 16, 16};
+    SDL_FillRect(image, &mark, SDL_MapRGB(image->format, 255, 255, 255));
+    ASSERT_EQ(SDL_SaveBMP(image, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(image);
+}
+
+// A scratch directory holding only ./data/images (the background) and ./data/icons, entered for
+// the lifetime of the fixture, with the log going to a file there.
+class WindowStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(previous_dir_, sizeof previous_dir_), nullptr);
+        std::string pattern = ::testing::TempDir() + "orbitshard-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        for (const char *sub : {"data", "data/images", "data/icons"}) {
+            ASSERT_EQ(mkdir(sub, 0755), 0);
+        }
+        write_bmp(BACKGROUND_PATH, 320, 240);
+        setenv("SDL_AUDIODRIVER", NO_AUDIO_DRIVER, 1);
+    }
+
+    void TearDown() override
+    {
+        unsetenv("SDL12COMPAT_MAX_VIDMODE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_EQ(chdir(previous_dir_), 0);
+        std::filesystem::remove_all(dir_);
+    }
+
+    void place_icon(Icon icon)
+    {
+        if (icon == Icon::VALID) {
+            write_bmp(ICON_PATH, 32, 32);
+        } else if (icon == Icon::CORRUPT) {
+            std::ofstream(ICON_PATH) << "not a bitmap";
+        }
+    }
+
+    // Runs the real start-up in a child process, so that every run meets SDL fresh, and returns
+    // everything it wrote to the log; the caption it set is left in `title_` and `icon_name_`.
+    std::string start_up()
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            log_stream = fopen("log.txt", "w+");
+            init_media();
+            fclose(log_stream);
+            char *title = nullptr;
+            char *icon_name = nullptr;
+            SDL_WM_GetCaption(&title, &icon_name);
+            std::ofstream("caption.txt") << (title ? title : "(none)") << '\n'
+                                         << (icon_name ? icon_name : "(none)") << '\n';
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        std::ifstream caption("caption.txt");
+        std::getline(caption, title_);
+        std::getline(caption, icon_name_);
+        std::ifstream log("log.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        unlink("caption.txt");
+        unlink("log.txt");
+        return text.str();
+    }
+
+    char previous_dir_[4096] = {};
+    std::string dir_;
+    std::string title_;
+    std::string icon_name_;
+};
+
+TEST_F(WindowStartup, CaptionNamesTheGameWithOrWithoutIcon)
+{
+    for (Icon icon : {Icon::VALID, Icon::MISSING}) {
+        SCOPED_TRACE(icon == Icon::VALID ? "icon present" : "icon missing");
+        unlink(ICON_PATH);
+        place_icon(icon);
+        const std::string log = start_up();
+        EXPECT_EQ(title_, "Orbitshard") << log;
+        EXPECT_EQ(icon_name_, "Orbitshard") << log;
+    }
+}
+
+// The log must read the same whatever the icon, even where a message quotes SDL's error text
+// after a failed icon load.
+TEST_F(WindowStartup, IconLeavesEveryStartupMessageUnchanged)
+{
+    setenv("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES, 1);
+    place_icon(Icon::MISSING);
+    const std::string reference = start_up();
+    EXPECT_NE(reference.find("\nWarning: I could not set up fullscreen video for 320x240 mode.\n"
+                             "The Simple DirectMedia error that occured was:\n"),
+              std::string::npos)
+        << reference;
+    EXPECT_NE(reference.find("Unable to initialize SDL_AUDIO: "), std::string::npos) << reference;
+    EXPECT_EQ(reference.find("orbitshard-32"), std::string::npos) << reference;
+
+    for (Icon icon : {Icon::VALID, Icon::CORRUPT}) {
+        SCOPED_TRACE(icon == Icon::VALID ? "icon present" : "icon corrupt");
+        place_icon(icon);
+        EXPECT_EQ(start_up(), reference);
+    }
+}
+
+} // namespace
