@@ -6,7 +6,8 @@ using namespace gfx_internal;
 
 namespace {
 
-// The play field is a fixed 320x240; a smaller surface would be written beyond its memory.
+// The play field is a fixed 320x240 and the lines store without asking the surface's size, so
+// a smaller screen (never made by the game) is not drawn into at all.
 bool holds_play_field(const SDL_Surface *surface)
 {
     return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr
@@ -17,7 +18,12 @@ bool holds_play_field(const SDL_Surface *surface)
 
 void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel)
 {
-    if (x < 0 || x > LAST_COLUMN || y < 0 || y > LAST_ROW || !holds_play_field(surface)) {
+    if (x < 0 || x > LAST_COLUMN || y < 0 || y > LAST_ROW) {
+        return;
+    }
+    // Any surface can be given; one smaller than the play field keeps its own bounds.
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr
+        || x >= surface->w || y >= surface->h) {
         return;
     }
     const int bytes = surface->format->BytesPerPixel;
