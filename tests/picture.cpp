@@ -139,17 +139,11 @@ std::string TestScreen::text(int x0, int y0, int w, int h, const Legend &legend)
     for (int y = y0; y < y0 + h; y++) {
         for (int x = x0; x < x0 + w; x++) {
             const uint32_t value = read(x, y);
-            char ch = '?';
+            char ch = value == black ? 's' : value == untouched_ ? '.' : '?';
             for (const auto &entry : legend) {
-                if (value == map(entry.second)) {
+                if (ch == '?' && value == map(entry.second)) {
                     ch = entry.first;
-                    break;
                 }
-            }
-            if (ch == '?' && value == black) {
-                ch = 's';
-            } else if (ch == '?' && value == untouched_) {
-                ch = '.';
             }
             out += ch;
         }

@@ -16,8 +16,8 @@
 
 namespace picture {
 
-// Characters of a picture: '.' untouched, 's' black (a shadow), '?' any other value, and the
-// characters of a legend for the colours drawn.
+// Characters of a picture: '.' untouched, 's' black (a shadow or a black line), the characters
+// of a legend for the other colours drawn, and '?' for any other value.
 using Legend = std::vector<std::pair<char, Colour>>;
 
 // A 320x240 surface of `bpp` bits (8 with a 3-3-2 palette) over memory of its own, filled with
