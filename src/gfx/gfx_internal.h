@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "shell/shell.h"
 
 namespace gfx_internal {
 
@@ -24,12 +25,79 @@ struct Ink {
     uint32_t shadow;
 };
 
-// Maps `colour` and black for the format of `screen` (colour.cpp keeps the recent mappings).
-void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow);
+// A frame draws a few hundred lines in a few dozen colours, and one SDL_MapRGB costs as much as
+// storing a whole short line, so colour.cpp keeps recent mappings for the format in use.
+constexpr int MAPPED_SLOTS = 1024;
+constexpr uint32_t SLOT_USED = 0x80000000u;
+constexpr uint32_t RGB_BITS = 0x00ffffffu;
+
+struct MappedColour {
+    uint32_t key;    // the colour's red, green and blue with SLOT_USED; 0 for an empty slot
+    uint32_t pixel;
+};
+
+// The format the slots belong to. The pointer alone is not enough: a freed surface's format
+// can come back at the same address describing other pixels.
+struct MappedFormat {
+    const SDL_PixelFormat *format;
+    uint32_t rmask, gmask, bmask, amask;
+    uint8_t bytes_per_pixel;
+};
+
+extern MappedFormat mapped_format;        // the format of the kept mappings
+extern uint32_t mapped_black;             // black in that format
+extern MappedColour mapped[MAPPED_SLOTS]; // kept mappings by a hash of the colour
+
+inline bool is_mapped_format(const SDL_PixelFormat *format)
+{
+    return format == mapped_format.format && format->BytesPerPixel == mapped_format.bytes_per_pixel
+        && format->Rmask == mapped_format.rmask && format->Gmask == mapped_format.gmask
+        && format->Bmask == mapped_format.bmask && format->Amask == mapped_format.amask;
+}
+
+inline MappedColour &mapped_slot(uint32_t key)
+{
+    return mapped[(key * 2654435761u) >> 22];
+}
+
+// Maps through SDL_MapRGB and keeps the result where the format allows it.
+void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow);
+
+// The colour and black in `format`. A palette can be changed under the same format, so
+// palette formats are always mapped afresh.
+inline void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow)
+{
+    if (format->palette == nullptr && is_mapped_format(format)) {
+        const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+        const MappedColour &slot = mapped_slot(key);
+        if (slot.key == key) {
+            pixel = slot.pixel;
+            shadow = mapped_black;
+            return;
+        }
+    }
+    map_ink_slowly(format, colour, pixel, shadow);
+}
 
 // Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into: no
-// screen, one smaller than the play field, or a pixel size that is never stored.
-bool prepare_ink(Colour colour, Ink &ink);
+// screen, one smaller than the play field (the lines store without asking the surface's size),
+// or a pixel size that is never stored.
+inline bool prepare_ink(Colour colour, Ink &ink)
+{
+    const SDL_Surface *surface = screen;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr
+        || surface->w < SCREEN_WIDTH || surface->h < SCREEN_HEIGHT) {
+        return false;
+    }
+    ink.bytes_per_pixel = surface->format->BytesPerPixel;
+    if (ink.bytes_per_pixel < 1 || ink.bytes_per_pixel > 4) {
+        return false;
+    }
+    ink.pixels = static_cast<uint8_t *>(surface->pixels);
+    ink.pitch = surface->pitch;
+    map_ink(surface->format, colour, ink.pixel, ink.shadow);
+    return true;
+}
 
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)
@@ -53,18 +121,29 @@ inline void store_pixel(uint8_t *at, uint32_t value)
 template <int BYTES>
 inline void store_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t value)
 {
-    for (int32_t i = 0; i < count; i++) {
+    for (uint8_t *const end = at + count * pitch; at != end; at += pitch) {
         store_pixel<BYTES>(at, value);
-        at += pitch;
     }
 }
 
 template <int BYTES>
 inline void store_row(uint8_t *at, int32_t count, uint32_t value)
 {
-    for (int32_t i = 0; i < count; i++) {
+    for (uint8_t *const end = at + count * BYTES; at != end; at += BYTES) {
         store_pixel<BYTES>(at, value);
-        at += BYTES;
+    }
+}
+
+// Rows of one column, `at` pointing at the first, each with its shadow one right and one down,
+// where every shadow falls on the screen. The shadows lie in the next column, never on these
+// pixels, so a shadow may be stored after its pixel.
+template <int BYTES>
+inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
+                                  uint32_t shadow)
+{
+    for (uint8_t *const end = at + count * pitch; at != end; at += pitch) {
+        store_pixel<BYTES>(at, pixel);
+        store_pixel<BYTES>(at + pitch + BYTES, shadow);
     }
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 bool on_screen(int32_t x, int32_t y)
 {
-    return x >= 0 && x <= LAST_COLUMN && y >= 0 && y <= LAST_ROW;
+    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
+        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
 }
 
 bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
@@ -38,6 +39,18 @@ void store_level_line(const Ink &ink, int32_t x1, int32_t x2, int32_t y)
     store_row<BYTES>(at, last - first + 1, ink.pixel);
 }
 
+// The line's row at column fx: single-precision steps, truncated toward zero. With both ends
+// on the screen the rounding errors stay far below a row, so the row stays on the screen too;
+// the clamp only guards the stores.
+int32_t row_at(float b, float m, float fx)
+{
+    const int32_t row = static_cast<int32_t>(b + m * fx);
+    if (static_cast<uint32_t>(row) > static_cast<uint32_t>(LAST_ROW)) {
+        return row < 0 ? 0 : LAST_ROW;
+    }
+    return row;
+}
+
 // Both ends are on the screen. Columns go in the direction of travel, one span each from the
 // line's row at the column to its row at the next column; the order matters, since a span's
 // shadow may cover the span drawn just before it.
@@ -55,26 +68,46 @@ void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
     const int32_t step = x2 > x1 ? 1 : -1;
-    // Truncated toward zero, not rounded; the rows stay on the screen because the ends are.
-    int32_t row = static_cast<int32_t>(b + m * static_cast<float>(x1));
-    for (int32_t x = x1; x != x2; x += step) {
-        const int32_t next = static_cast<int32_t>(b + m * static_cast<float>(x + step));
-        if (row <= next) {
-            store_span<BYTES>(ink, x, row, next);
+    // Column numbers stay exact as floats, so stepping the float is converting the integer.
+    const float float_step = static_cast<float>(step);
+    const ptrdiff_t pitch = ink.pitch;
+    const uint32_t pixel = ink.pixel;
+    const uint32_t shadow = ink.shadow;
+    int32_t x = x1;
+    float fx = static_cast<float>(x1);
+    uint8_t *column = ink.pixels + x1 * BYTES;
+    int32_t row = row_at(b, m, fx);
+    if (x == LAST_COLUMN) {
+        // Only a line going left starts in the last column, whose shadows fall off the screen.
+        fx += float_step;
+        const int32_t next = row_at(b, m, fx);
+        const int32_t top = row < next ? row : next;
+        const int32_t bottom = row < next ? next : row;
+        store_column<BYTES>(column + top * pitch, pitch, bottom - top + 1, pixel);
+        row = next;
+        x += step;
+        column += step * BYTES;
+    }
+    for (; x != x2; x += step, column += step * BYTES) {
+        fx += float_step;
+        const int32_t next = row_at(b, m, fx);
+        const int32_t top = row < next ? row : next;
+        const int32_t bottom = row < next ? next : row;
+        uint8_t *at = column + top * pitch;
+        if (bottom < LAST_ROW) {
+            store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
         } else {
-            store_span<BYTES>(ink, x, next, row);
+            // The shadow of the last row falls off the screen.
+            store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
+            store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
         }
         row = next;
     }
 }
 
-} // namespace
-
-void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+// Both ends are on the screen.
+void draw_line_on_screen(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
 {
-    if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
-        return;
-    }
     Ink ink;
     if (!prepare_ink(colour, ink)) {
         return;
@@ -95,12 +128,25 @@ void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
     }
 }
 
+} // namespace
+
+void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(x1, y1, x2, y2, colour);
+    }
+}
+
 // A copy shifted by a whole screen can only be drawn when both ends lie within one screen
 // beyond the same edge; other copies are skipped before their shifted coordinates are formed,
 // which would overflow for ends near the limits of the 32-bit range.
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
 {
-    draw_line(x1, y1, x2, y2, colour);
+    // The common case: the line lies on the screen, so no copy can.
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(x1, y1, x2, y2, colour);
+        return;
+    }
     if (x1 < 0 || x2 < 0) {
         if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
             draw_line(x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2, colour);

@@ -1,20 +1,7 @@
 // pixels.cpp -- the bounds-tested pixel store and the vertical span with its drop shadow.
 #include "gfx/gfx_internal.h"
-#include "shell/shell.h"
 
 using namespace gfx_internal;
-
-namespace {
-
-// The play field is a fixed 320x240 and the lines store without asking the surface's size, so
-// a smaller screen (never made by the game) is not drawn into at all.
-bool holds_play_field(const SDL_Surface *surface)
-{
-    return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr
-        && surface->w >= SCREEN_WIDTH && surface->h >= SCREEN_HEIGHT;
-}
-
-} // namespace
 
 void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel)
 {
@@ -46,25 +33,6 @@ void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel)
         break;
     }
 }
-
-namespace gfx_internal {
-
-bool prepare_ink(Colour colour, Ink &ink)
-{
-    if (!holds_play_field(screen)) {
-        return false;
-    }
-    ink.bytes_per_pixel = screen->format->BytesPerPixel;
-    if (ink.bytes_per_pixel < 1 || ink.bytes_per_pixel > 4) {
-        return false;
-    }
-    ink.pixels = static_cast<uint8_t *>(screen->pixels);
-    ink.pitch = screen->pitch;
-    map_ink(screen->format, colour, ink.pixel, ink.shadow);
-    return true;
-}
-
-} // namespace gfx_internal
 
 void draw_span(int32_t x, int32_t y1, int32_t y2, Colour colour)
 {
