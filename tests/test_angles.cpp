@@ -83,18 +83,21 @@ TEST_P(PolarSegment, PlacesEachEndByTheStepOfAngleAndHeading)
 TEST_P(PolarSegment, DrawsFromTheFirstEndToTheSecond)
 {
     draw_polar_segment(10, 0, 10, 180, GREEN, 160, 120, 0);
-    EXPECT_TRUE(picture::shows(view(), 150, 120,
-                               {"." + std::string(20, '#') + ".", ".." + std::string(20, 's')}, INK));
+    const std::vector<std::string> leftwards = {"." + std::string(20, '#') + ".",
+                                                ".." + std::string(20, 's')};
+    EXPECT_TRUE(picture::shows(view(), 150, 120, leftwards, INK));
     picture::TestScreen reverse(GetParam());
     reverse.make_current();
     draw_polar_segment(10, 180, 10, 0, GREEN, 160, 120, 0);
-    EXPECT_TRUE(picture::shows(reverse, 150, 120,
-                               {std::string(20, '#') + ".", "." + std::string(20, 's')}, INK));
+    const std::vector<std::string> rightwards = {std::string(20, '#') + ".",
+                                                 "." + std::string(20, 's')};
+    EXPECT_TRUE(picture::shows(reverse, 150, 120, rightwards, INK));
 }
 
 TEST_P(PolarSegment, DrawsNothingForEndsBeyondTheRange)
 {
-    draw_polar_segment(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, GREEN, INT32_MAX, INT32_MIN, INT32_MAX);
+    draw_polar_segment(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, GREEN, INT32_MAX, INT32_MIN,
+                       INT32_MAX);
     draw_polar_segment(INT32_MIN, 0, 0, 0, GREEN, 160, 120, 0);
     draw_polar_segment(0, 0, 0, 0, GREEN, INT32_MIN, INT32_MAX, INT32_MIN);
     EXPECT_TRUE(picture::untouched(view()));

@@ -64,7 +64,8 @@ TEST_P(PlotPixel, StoresTheValueAtBothCornersInTheFixedByteOrder)
 TEST_P(PlotPixel, StoresNothingOffTheScreen)
 {
     const int32_t positions[][2] = {
-        {320, 0}, {0, 240}, {-1, 5}, {5, -1}, {INT32_MAX, 0}, {0, INT32_MIN}, {INT32_MIN, INT32_MAX},
+        {320, 0}, {0, 240}, {-1, 5}, {5, -1},
+        {INT32_MAX, 0}, {0, INT32_MIN}, {INT32_MIN, INT32_MAX},
     };
     for (const auto &p : positions) {
         plot_pixel(view().surface(), p[0], p[1], 0);
@@ -92,7 +93,8 @@ TEST(PlotPixelSmallSurface, KeepsToTheSurface)
 {
     constexpr int W = 100, H = 50, PITCH = 400;
     std::vector<uint32_t> memory(PITCH / 4 * (H + 1), 0xa5a5a5a5u);
-    SDL_Surface *small = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, 32, PITCH, 0xff0000, 0xff00, 0xff, 0);
+    SDL_Surface *small =
+        SDL_CreateRGBSurfaceFrom(memory.data(), W, H, 32, PITCH, 0xff0000, 0xff00, 0xff, 0);
     ASSERT_NE(small, nullptr);
     plot_pixel(small, 99, 49, 7);
     plot_pixel(small, 100, 0, 7);
@@ -211,7 +213,8 @@ TEST(Drawing, NeedsAScreenHoldingThePlayField)
 
     constexpr int W = 160, H = 120;
     std::vector<uint16_t> memory(W * (H + 1), 0xa5a5);
-    SDL_Surface *small = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, 16, W * 2, 0xf800, 0x07e0, 0x001f, 0);
+    SDL_Surface *small =
+        SDL_CreateRGBSurfaceFrom(memory.data(), W, H, 16, W * 2, 0xf800, 0x07e0, 0x001f, 0);
     ASSERT_NE(small, nullptr);
     screen = small;
     draw_span(10, 0, 200, YELLOW);

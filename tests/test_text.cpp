@@ -124,7 +124,9 @@ TEST_P(Glyph, FindsTheGlyphOfDigitsAndCapitals)
 
 TEST_P(Glyph, DrawsNothingForCharactersWithoutAGlyph)
 {
-    const char none[] = {'a', 'z', ' ', '.', '+', '/', ':', '@', '[', '`', '_', '\x7f', '\x80', '\xff', '\0'};
+    const char none[] = {
+        'a', 'z', ' ', '.', '+', '/', ':', '@', '[', '`', '_', '\x7f', '\x80', '\xff', '\0',
+    };
     for (char ch : none) {
         draw_glyph(ch, 100, 100, 5, WHITE);
     }

@@ -4,7 +4,9 @@
 #include "gfx/gfx_internal.h"
 
 // The game's own values, entries 10 and 11 included; never computed.
-constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0};
+constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {
+    1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0,
+};
 
 namespace {
 
@@ -110,9 +112,11 @@ bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &
 void draw_polar_segment(int32_t radius1, int32_t angle1, int32_t radius2, int32_t angle2,
                         Colour colour, int32_t cx, int32_t cy, int32_t heading)
 {
+    const int64_t sum1 = static_cast<int64_t>(angle1) + heading;
+    const int64_t sum2 = static_cast<int64_t>(angle2) + heading;
     int32_t x1, y1, x2, y2;
-    if (!gfx_internal::polar_point(radius1, static_cast<int64_t>(angle1) + heading, cx, cy, x1, y1)
-        || !gfx_internal::polar_point(radius2, static_cast<int64_t>(angle2) + heading, cx, cy, x2, y2)) {
+    if (!gfx_internal::polar_point(radius1, sum1, cx, cy, x1, y1)
+        || !gfx_internal::polar_point(radius2, sum2, cx, cy, x2, y2)) {
         return;
     }
     draw_wrapped_line(x1, y1, x2, y2, colour);

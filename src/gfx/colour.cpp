@@ -18,6 +18,7 @@ uint32_t clamp_component(int32_t value)
 Uint8 red_of(Colour colour) { return static_cast<Uint8>(colour); }
 Uint8 green_of(Colour colour) { return static_cast<Uint8>(colour >> 8); }
 Uint8 blue_of(Colour colour) { return static_cast<Uint8>(colour >> 16); }
+
 } // namespace
 
 Colour make_colour(int32_t r, int32_t g, int32_t b)
@@ -31,7 +32,8 @@ MappedFormat mapped_format;
 uint32_t mapped_black;
 MappedColour mapped[MAPPED_SLOTS];
 
-void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow)
+void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
+                    uint32_t &shadow)
 {
     pixel = SDL_MapRGB(format, red_of(colour), green_of(colour), blue_of(colour));
     if (format->palette != nullptr) {
@@ -39,7 +41,7 @@ void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
         return;
     }
     if (!is_mapped_format(format)) {
-        mapped_format = {format, format->Rmask, format->Gmask, format->Bmask, format->Amask,
+        mapped_format = {format->Rmask, format->Gmask, format->Bmask, format->Amask,
                          format->BytesPerPixel};
         mapped_black = SDL_MapRGB(format, 0, 0, 0);
         std::memset(mapped, 0, sizeof mapped);

@@ -36,12 +36,12 @@ struct MappedColour {
     uint32_t pixel;
 };
 
-// The format the slots belong to. The pointer alone is not enough: a freed surface's format
-// can come back at the same address describing other pixels.
+// The format the slots belong to, by what decides a mapping without a palette: pixel size and
+// masks. Its address would not do, as a freed surface's format can come back at the same
+// address describing other pixels.
 struct MappedFormat {
-    const SDL_PixelFormat *format;
     uint32_t rmask, gmask, bmask, amask;
-    uint8_t bytes_per_pixel;
+    uint8_t bytes_per_pixel;  // 0 until the first mapping
 };
 
 extern MappedFormat mapped_format;        // the format of the kept mappings
@@ -50,7 +50,7 @@ extern MappedColour mapped[MAPPED_SLOTS]; // kept mappings by a hash of the colo
 
 inline bool is_mapped_format(const SDL_PixelFormat *format)
 {
-    return format == mapped_format.format && format->BytesPerPixel == mapped_format.bytes_per_pixel
+    return format->BytesPerPixel == mapped_format.bytes_per_pixel
         && format->Rmask == mapped_format.rmask && format->Gmask == mapped_format.gmask
         && format->Bmask == mapped_format.bmask && format->Amask == mapped_format.amask;
 }
@@ -61,7 +61,8 @@ inline MappedColour &mapped_slot(uint32_t key)
 }
 
 // Maps through SDL_MapRGB and keeps the result where the format allows it.
-void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow);
+void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
+                    uint32_t &shadow);
 
 // The colour and black in `format`. A palette can be changed under the same format, so
 // palette formats are always mapped afresh.
@@ -134,17 +135,19 @@ inline void store_row(uint8_t *at, int32_t count, uint32_t value)
     }
 }
 
-// Rows of one column, `at` pointing at the first, each with its shadow one right and one down,
-// where every shadow falls on the screen. The shadows lie in the next column, never on these
-// pixels, so a shadow may be stored after its pixel.
+// At least one row of a column, `at` pointing at the first, each with its shadow one right and
+// one down, where every shadow falls on the screen. The shadows lie in the next column, never
+// on these pixels, so a shadow may be stored after its pixel.
 template <int BYTES>
 inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
                                   uint32_t shadow)
 {
-    for (uint8_t *const end = at + count * pitch; at != end; at += pitch) {
+    do {
         store_pixel<BYTES>(at, pixel);
         store_pixel<BYTES>(at + pitch + BYTES, shadow);
-    }
+        at += pitch;
+        count--;
+    } while (count > 0);
 }
 
 // Rows top..bottom (top <= bottom) of column x, each pixel with its shadow one right and one

@@ -51,6 +51,39 @@ int32_t row_at(float b, float m, float fx)
     return row;
 }
 
+// The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
+// at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
+// going down the screen each span runs from the row at its column to the row at the next,
+// going up the other way round.
+template <int BYTES, bool DOWN>
+void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+{
+    const int32_t step = x2 > x ? 1 : -1;
+    // Column numbers stay exact as floats, so stepping the float is converting the integer.
+    const float float_step = static_cast<float>(step);
+    const ptrdiff_t column_step = step * BYTES;
+    const ptrdiff_t pitch = ink.pitch;
+    const uint32_t pixel = ink.pixel;
+    const uint32_t shadow = ink.shadow;
+    float fx = static_cast<float>(x);
+    uint8_t *column = ink.pixels + x * BYTES;
+    for (; x != x2; x += step, column += column_step) {
+        fx += float_step;
+        const int32_t next = row_at(b, m, fx);
+        const int32_t top = DOWN ? row : next;
+        const int32_t bottom = DOWN ? next : row;
+        uint8_t *at = column + top * pitch;
+        if (bottom < LAST_ROW) {
+            store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
+        } else {
+            // The shadow of the last row falls off the screen.
+            store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
+            store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
+        }
+        row = next;
+    }
+}
+
 // Both ends are on the screen. Columns go in the direction of travel, one span each from the
 // line's row at the column to its row at the next column; the order matters, since a span's
 // shadow may cover the span drawn just before it.
@@ -67,41 +100,22 @@ void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
-    const int32_t step = x2 > x1 ? 1 : -1;
-    // Column numbers stay exact as floats, so stepping the float is converting the integer.
-    const float float_step = static_cast<float>(step);
-    const ptrdiff_t pitch = ink.pitch;
-    const uint32_t pixel = ink.pixel;
-    const uint32_t shadow = ink.shadow;
     int32_t x = x1;
-    float fx = static_cast<float>(x1);
-    uint8_t *column = ink.pixels + x1 * BYTES;
-    int32_t row = row_at(b, m, fx);
+    int32_t row = row_at(b, m, static_cast<float>(x1));
     if (x == LAST_COLUMN) {
         // Only a line going left starts in the last column, whose shadows fall off the screen.
-        fx += float_step;
-        const int32_t next = row_at(b, m, fx);
+        x--;
+        const int32_t next = row_at(b, m, static_cast<float>(x));
         const int32_t top = row < next ? row : next;
         const int32_t bottom = row < next ? next : row;
-        store_column<BYTES>(column + top * pitch, pitch, bottom - top + 1, pixel);
+        store_column<BYTES>(ink.pixels + top * ink.pitch + LAST_COLUMN * BYTES, ink.pitch,
+                            bottom - top + 1, ink.pixel);
         row = next;
-        x += step;
-        column += step * BYTES;
     }
-    for (; x != x2; x += step, column += step * BYTES) {
-        fx += float_step;
-        const int32_t next = row_at(b, m, fx);
-        const int32_t top = row < next ? row : next;
-        const int32_t bottom = row < next ? next : row;
-        uint8_t *at = column + top * pitch;
-        if (bottom < LAST_ROW) {
-            store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
-        } else {
-            // The shadow of the last row falls off the screen.
-            store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
-            store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
-        }
-        row = next;
+    if (y2 > y1) {
+        store_columns<BYTES, true>(ink, b, m, x, x2, row);
+    } else {
+        store_columns<BYTES, false>(ink, b, m, x, x2, row);
     }
 }
 

@@ -14,8 +14,8 @@ void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel)
         return;
     }
     const int bytes = surface->format->BytesPerPixel;
-    uint8_t *at = static_cast<uint8_t *>(surface->pixels) + y * static_cast<ptrdiff_t>(surface->pitch)
-        + x * bytes;
+    const ptrdiff_t pitch = surface->pitch;
+    uint8_t *at = static_cast<uint8_t *>(surface->pixels) + y * pitch + x * bytes;
     switch (bytes) {
     case 1:
         store_pixel<1>(at, pixel);
