@@ -51,6 +51,23 @@ int32_t row_at(float b, float m, float fx)
     return row;
 }
 
+// Rows top..bottom of column x, `at` pointing at row top, all on the screen, each pixel with its
+// shadow where that falls on the screen too.
+template <int BYTES>
+void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int32_t bottom,
+                       uint32_t pixel, uint32_t shadow)
+{
+    if (x < LAST_COLUMN && bottom < LAST_ROW) {
+        store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
+        return;
+    }
+    // The shadows of the last column and of the last row fall off the screen.
+    if (x < LAST_COLUMN) {
+        store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
+    }
+    store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
+}
+
 // The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
 // at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
 // going down the screen each span runs from the row at its column to the row at the next,
@@ -72,14 +89,7 @@ void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int3
         const int32_t next = row_at(b, m, fx);
         const int32_t top = DOWN ? row : next;
         const int32_t bottom = DOWN ? next : row;
-        uint8_t *at = column + top * pitch;
-        if (bottom < LAST_ROW) {
-            store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
-        } else {
-            // The shadow of the last row falls off the screen.
-            store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
-            store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
-        }
+        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
         row = next;
     }
 }
@@ -91,7 +101,10 @@ template <int BYTES>
 void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (x1 == x2) {
-        store_span<BYTES>(ink, x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
+        const int32_t top = y1 < y2 ? y1 : y2;
+        const int32_t bottom = y1 < y2 ? y2 : y1;
+        store_column_span<BYTES>(ink.pixels + top * ink.pitch + x1 * BYTES, ink.pitch, x1, top,
+                                 bottom, ink.pixel, ink.shadow);
         return;
     }
     if (y1 == y2) {
@@ -100,22 +113,11 @@ void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
-    int32_t x = x1;
-    int32_t row = row_at(b, m, static_cast<float>(x1));
-    if (x == LAST_COLUMN) {
-        // Only a line going left starts in the last column, whose shadows fall off the screen.
-        x--;
-        const int32_t next = row_at(b, m, static_cast<float>(x));
-        const int32_t top = row < next ? row : next;
-        const int32_t bottom = row < next ? next : row;
-        store_column<BYTES>(ink.pixels + top * ink.pitch + LAST_COLUMN * BYTES, ink.pitch,
-                            bottom - top + 1, ink.pixel);
-        row = next;
-    }
+    const int32_t row = row_at(b, m, static_cast<float>(x1));
     if (y2 > y1) {
-        store_columns<BYTES, true>(ink, b, m, x, x2, row);
+        store_columns<BYTES, true>(ink, b, m, x1, x2, row);
     } else {
-        store_columns<BYTES, false>(ink, b, m, x, x2, row);
+        store_columns<BYTES, false>(ink, b, m, x1, x2, row);
     }
 }
 
