@@ -1,0 +1,56 @@
+// colour.cpp -- packed colours and the kept mappings of colours to the screen's pixel format.
+#include <cstring>
+
+#include "gfx/gfx_internal.h"
+
+namespace {
+
+constexpr int32_t COMPONENT_MAX = 255;
+
+uint32_t clamp_component(int32_t value)
+{
+    if (value > COMPONENT_MAX) {
+        return COMPONENT_MAX;
+    }
+    return static_cast<uint32_t>(value) & 0xffu;
+}
+
+Uint8 red_of(Colour colour) { return static_cast<Uint8>(colour); }
+Uint8 green_of(Colour colour) { return static_cast<Uint8>(colour >> 8); }
+Uint8 blue_of(Colour colour) { return static_cast<Uint8>(colour >> 16); }
+
+} // namespace
+
+Colour make_colour(int32_t r, int32_t g, int32_t b)
+{
+    return clamp_component(r) | clamp_component(g) << 8 | clamp_component(b) << 16;
+}
+
+namespace gfx_internal {
+
+MappedFormat mapped_format;
+uint32_t mapped_black;
+MappedColour mapped[MAPPED_SLOTS];
+
+void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
+                    uint32_t &shadow)
+{
+    pixel = SDL_MapRGB(format, red_of(colour), green_of(colour), blue_of(colour));
+    if (format->palette != nullptr) {
+        shadow = SDL_MapRGB(format, 0, 0, 0);
+        return;
+    }
+    if (!is_mapped_format(format)) {
+        mapped_format = {format->Rmask, format->Gmask, format->Bmask, format->Amask,
+                         format->BytesPerPixel};
+        mapped_black = SDL_MapRGB(format, 0, 0, 0);
+        std::memset(mapped, 0, sizeof mapped);
+    }
+    const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+    MappedColour &slot = mapped_slot(key);
+    slot.key = key;
+    slot.pixel = pixel;
+    shadow = mapped_black;
+}
+
+} // namespace gfx_internal

@@ -1,0 +1,180 @@
+// gfx_internal.h -- shared inside the graphics layer only: a line's mapped ink, the stores of
+// one pixel size, the shadowed span behind every line, and the polar point of an angle sum.
+#ifndef ORBITSHARD_GFX_INTERNAL_H
+#define ORBITSHARD_GFX_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "shell/shell.h"
+
+namespace gfx_internal {
+
+constexpr int32_t LAST_COLUMN = SCREEN_WIDTH - 1;
+constexpr int32_t LAST_ROW = SCREEN_HEIGHT - 1;
+
+// What one line needs to store its pixels: the screen's memory, and the line's colour and the
+// black shadow already mapped to the screen's format.
+struct Ink {
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+    int bytes_per_pixel;
+    uint32_t pixel;
+    uint32_t shadow;
+};
+
+// A frame draws a few hundred lines in a few dozen colours, and one SDL_MapRGB costs as much as
+// storing a whole short line, so colour.cpp keeps recent mappings for the format in use.
+constexpr int MAPPED_SLOTS = 1024;
+constexpr uint32_t SLOT_USED = 0x80000000u;
+constexpr uint32_t RGB_BITS = 0x00ffffffu;
+
+struct MappedColour {
+    uint32_t key;    // the colour's red, green and blue with SLOT_USED; 0 for an empty slot
+    uint32_t pixel;
+};
+
+// The format the slots belong to, by what decides a mapping without a palette: pixel size and
+// masks. Its address would not do, as a freed surface's format can come back at the same
+// address describing other pixels.
+struct MappedFormat {
+    uint32_t rmask, gmask, bmask, amask;
+    uint8_t bytes_per_pixel;  // 0 until the first mapping
+};
+
+extern MappedFormat mapped_format;        // the format of the kept mappings
+extern uint32_t mapped_black;             // black in that format
+extern MappedColour mapped[MAPPED_SLOTS]; // kept mappings by a hash of the colour
+
+inline bool is_mapped_format(const SDL_PixelFormat *format)
+{
+    return format->BytesPerPixel == mapped_format.bytes_per_pixel
+        && format->Rmask == mapped_format.rmask && format->Gmask == mapped_format.gmask
+        && format->Bmask == mapped_format.bmask && format->Amask == mapped_format.amask;
+}
+
+inline MappedColour &mapped_slot(uint32_t key)
+{
+    return mapped[(key * 2654435761u) >> 22];
+}
+
+// Maps through SDL_MapRGB and keeps the result where the format allows it.
+void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
+                    uint32_t &shadow);
+
+// The colour and black in `format`. A palette can be changed under the same format, so
+// palette formats are always mapped afresh.
+inline void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel, uint32_t &shadow)
+{
+    if (format->palette == nullptr && is_mapped_format(format)) {
+        const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+        const MappedColour &slot = mapped_slot(key);
+        if (slot.key == key) {
+            pixel = slot.pixel;
+            shadow = mapped_black;
+            return;
+        }
+    }
+    map_ink_slowly(format, colour, pixel, shadow);
+}
+
+// Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into: no
+// screen, one smaller than the play field (the lines store without asking the surface's size),
+// or a pixel size that is never stored.
+inline bool prepare_ink(Colour colour, Ink &ink)
+{
+    const SDL_Surface *surface = screen;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr
+        || surface->w < SCREEN_WIDTH || surface->h < SCREEN_HEIGHT) {
+        return false;
+    }
+    ink.bytes_per_pixel = surface->format->BytesPerPixel;
+    if (ink.bytes_per_pixel < 1 || ink.bytes_per_pixel > 4) {
+        return false;
+    }
+    ink.pixels = static_cast<uint8_t *>(surface->pixels);
+    ink.pitch = surface->pitch;
+    map_ink(surface->format, colour, ink.pixel, ink.shadow);
+    return true;
+}
+
+template <int BYTES>
+inline void store_pixel(uint8_t *at, uint32_t value)
+{
+    if constexpr (BYTES == 1) {
+        at[0] = static_cast<uint8_t>(value);
+    } else if constexpr (BYTES == 2) {
+        const uint16_t low = static_cast<uint16_t>(value);
+        std::memcpy(at, &low, sizeof low);
+    } else if constexpr (BYTES == 3) {
+        // Fixed byte order, whatever the machine's.
+        at[0] = static_cast<uint8_t>(value);
+        at[1] = static_cast<uint8_t>(value >> 8);
+        at[2] = static_cast<uint8_t>(value >> 16);
+    } else {
+        static_assert(BYTES == 4, "pixels are 1 to 4 bytes");
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+template <int BYTES>
+inline void store_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t value)
+{
+    for (uint8_t *const end = at + count * pitch; at != end; at += pitch) {
+        store_pixel<BYTES>(at, value);
+    }
+}
+
+template <int BYTES>
+inline void store_row(uint8_t *at, int32_t count, uint32_t value)
+{
+    for (uint8_t *const end = at + count * BYTES; at != end; at += BYTES) {
+        store_pixel<BYTES>(at, value);
+    }
+}
+
+// At least one row of a column, `at` pointing at the first, each with its shadow one right and
+// one down, where every shadow falls on the screen. The shadows lie in the next column, never
+// on these pixels, so a shadow may be stored after its pixel.
+template <int BYTES>
+inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
+                                  uint32_t shadow)
+{
+    do {
+        store_pixel<BYTES>(at, pixel);
+        store_pixel<BYTES>(at + pitch + BYTES, shadow);
+        at += pitch;
+        count--;
+    } while (count > 0);
+}
+
+// Rows top..bottom (top <= bottom) of column x, each pixel with its shadow one right and one
+// down, every store kept to the play field. The shadows all fall in column x + 1 and never on
+// this span's own pixels, so storing them as one run before the pixels leaves the same picture
+// as alternating shadow and pixel row by row.
+template <int BYTES>
+inline void store_span(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
+{
+    if (x >= -1 && x < LAST_COLUMN && top < LAST_ROW && bottom >= -1) {
+        const int32_t first = top < 0 ? 0 : top + 1;
+        const int32_t last = bottom < LAST_ROW ? bottom + 1 : LAST_ROW;
+        store_column<BYTES>(ink.pixels + first * ink.pitch + (x + 1) * BYTES, ink.pitch,
+                            last - first + 1, ink.shadow);
+    }
+    if (x >= 0 && x <= LAST_COLUMN && top <= LAST_ROW && bottom >= 0) {
+        const int32_t first = top < 0 ? 0 : top;
+        const int32_t last = bottom < LAST_ROW ? bottom : LAST_ROW;
+        store_column<BYTES>(ink.pixels + first * ink.pitch + x * BYTES, ink.pitch,
+                            last - first + 1, ink.pixel);
+    }
+}
+
+// The end of a polar segment: radius r at the 8-degree step of angle_sum around (cx, cy).
+// False when the point lies beyond the 32-bit range (it could never be drawn).
+bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y);
+
+} // namespace gfx_internal
+
+#endif

@@ -1,0 +1,195 @@
+// lines.cpp -- the single-precision line rasteriser and its wrap-around and thick variants.
+#include <cfloat>
+#include <cstdint>
+
+#include "gfx/gfx_internal.h"
+
+using namespace gfx_internal;
+
+// Each row comes from single-precision steps rounded one by one; wider intermediates would
+// move rows of the lines whose exact value is a whole number.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round every operation to float");
+
+namespace {
+
+bool on_screen(int32_t x, int32_t y)
+{
+    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
+        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
+}
+
+bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
+{
+    return a >= low && a <= high && b >= low && b <= high;
+}
+
+// A level line's rows are exactly y1 (its slope is zero), so each column's span is the one
+// pixel of row y1 and the shadows all fall in the row below: two plain runs.
+template <int BYTES>
+void store_level_line(const Ink &ink, int32_t x1, int32_t x2, int32_t y)
+{
+    // The far end's column is never drawn.
+    const int32_t first = x1 < x2 ? x1 : x2 + 1;
+    const int32_t last = x1 < x2 ? x2 - 1 : x1;
+    uint8_t *at = ink.pixels + y * ink.pitch + first * BYTES;
+    if (y < LAST_ROW) {
+        const int32_t shadow_last = last < LAST_COLUMN ? last + 1 : LAST_COLUMN;
+        store_row<BYTES>(at + ink.pitch + BYTES, shadow_last - first, ink.shadow);
+    }
+    store_row<BYTES>(at, last - first + 1, ink.pixel);
+}
+
+// The line's row at column fx: single-precision steps, truncated toward zero. With both ends
+// on the screen the rounding errors stay far below a row, so the row stays on the screen too;
+// the clamp only guards the stores.
+int32_t row_at(float b, float m, float fx)
+{
+    const int32_t row = static_cast<int32_t>(b + m * fx);
+    if (static_cast<uint32_t>(row) > static_cast<uint32_t>(LAST_ROW)) {
+        return row < 0 ? 0 : LAST_ROW;
+    }
+    return row;
+}
+
+// Rows top..bottom of column x, `at` pointing at row top, all on the screen, each pixel with its
+// shadow where that falls on the screen too.
+template <int BYTES>
+void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int32_t bottom,
+                       uint32_t pixel, uint32_t shadow)
+{
+    if (x < LAST_COLUMN && bottom < LAST_ROW) {
+        store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
+        return;
+    }
+    // The shadows of the last column and of the last row fall off the screen.
+    if (x < LAST_COLUMN) {
+        store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
+    }
+    store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
+}
+
+// The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
+// at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
+// going down the screen each span runs from the row at its column to the row at the next,
+// going up the other way round.
+template <int BYTES, bool DOWN>
+void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+{
+    const int32_t step = x2 > x ? 1 : -1;
+    // Column numbers stay exact as floats, so stepping the float is converting the integer.
+    const float float_step = static_cast<float>(step);
+    const ptrdiff_t column_step = step * BYTES;
+    const ptrdiff_t pitch = ink.pitch;
+    const uint32_t pixel = ink.pixel;
+    const uint32_t shadow = ink.shadow;
+    float fx = static_cast<float>(x);
+    uint8_t *column = ink.pixels + x * BYTES;
+    for (; x != x2; x += step, column += column_step) {
+        fx += float_step;
+        const int32_t next = row_at(b, m, fx);
+        const int32_t top = DOWN ? row : next;
+        const int32_t bottom = DOWN ? next : row;
+        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
+        row = next;
+    }
+}
+
+// Both ends are on the screen. Columns go in the direction of travel, one span each from the
+// line's row at the column to its row at the next column; the order matters, since a span's
+// shadow may cover the span drawn just before it.
+template <int BYTES>
+void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (x1 == x2) {
+        const int32_t top = y1 < y2 ? y1 : y2;
+        const int32_t bottom = y1 < y2 ? y2 : y1;
+        store_column_span<BYTES>(ink.pixels + top * ink.pitch + x1 * BYTES, ink.pitch, x1, top,
+                                 bottom, ink.pixel, ink.shadow);
+        return;
+    }
+    if (y1 == y2) {
+        store_level_line<BYTES>(ink, x1, x2, y1);
+        return;
+    }
+    const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
+    const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
+    const int32_t row = row_at(b, m, static_cast<float>(x1));
+    if (y2 > y1) {
+        store_columns<BYTES, true>(ink, b, m, x1, x2, row);
+    } else {
+        store_columns<BYTES, false>(ink, b, m, x1, x2, row);
+    }
+}
+
+// Both ends are on the screen.
+void draw_line_on_screen(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    Ink ink;
+    if (!prepare_ink(colour, ink)) {
+        return;
+    }
+    switch (ink.bytes_per_pixel) {
+    case 1:
+        rasterise<1>(ink, x1, y1, x2, y2);
+        break;
+    case 2:
+        rasterise<2>(ink, x1, y1, x2, y2);
+        break;
+    case 3:
+        rasterise<3>(ink, x1, y1, x2, y2);
+        break;
+    default:
+        rasterise<4>(ink, x1, y1, x2, y2);
+        break;
+    }
+}
+
+} // namespace
+
+void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(x1, y1, x2, y2, colour);
+    }
+}
+
+// A copy shifted by a whole screen can only be drawn when both ends lie within one screen
+// beyond the same edge; other copies are skipped before their shifted coordinates are formed,
+// which would overflow for ends near the limits of the 32-bit range.
+void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    // The common case: the line lies on the screen, so no copy can.
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(x1, y1, x2, y2, colour);
+        return;
+    }
+    if (x1 < 0 || x2 < 0) {
+        if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
+            draw_line(x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2, colour);
+        }
+    } else if (x1 > LAST_COLUMN || x2 > LAST_COLUMN) {
+        if (both_within(x1, x2, SCREEN_WIDTH, 2 * SCREEN_WIDTH - 1)) {
+            draw_line(x1 - SCREEN_WIDTH, y1, x2 - SCREEN_WIDTH, y2, colour);
+        }
+    }
+    if (y1 < 0 || y2 < 0) {
+        if (both_within(y1, y2, -SCREEN_HEIGHT, -1)) {
+            draw_line(x1, y1 + SCREEN_HEIGHT, x2, y2 + SCREEN_HEIGHT, colour);
+        }
+    } else if (y1 > LAST_ROW || y2 > LAST_ROW) {
+        if (both_within(y1, y2, SCREEN_HEIGHT, 2 * SCREEN_HEIGHT - 1)) {
+            draw_line(x1, y1 - SCREEN_HEIGHT, x2, y2 - SCREEN_HEIGHT, colour);
+        }
+    }
+}
+
+void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    draw_wrapped_line(x1, y1, x2, y2, colour);
+    // An end at the top of the 32-bit range has no neighbour there; such a line and all its
+    // copies lie far off the screen.
+    if (x1 == INT32_MAX || y1 == INT32_MAX || x2 == INT32_MAX || y2 == INT32_MAX) {
+        return;
+    }
+    draw_wrapped_line(x1 + 1, y1 + 1, x2 + 1, y2 + 1, colour);
+}

@@ -1,0 +1,45 @@
+// rock_outline.cpp -- a rock as six grey edges, each shaded by its start vertex's direction.
+#include <cstdint>
+
+#include "gfx/gfx_internal.h"
+
+namespace {
+
+constexpr int64_t FULL_RADIUS = 7;    // radius units of a vertex with no inset
+constexpr int64_t SHADE_PERIOD = 180; // a direction and its opposite shade alike
+constexpr int64_t SHADE_FULL = 255;
+constexpr int64_t SHADE_RISE = 120;   // degrees from black to white; greys above 255 clamp
+
+} // namespace
+
+void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
+               const OutlinePoint outline[OUTLINE_POINTS])
+{
+    // Each vertex is worked out once for the edge it starts and the edge it ends; the values
+    // are the same either way.
+    int32_t vx[OUTLINE_POINTS];
+    int32_t vy[OUTLINE_POINTS];
+    bool placed[OUTLINE_POINTS];
+    Colour shade[OUTLINE_POINTS];
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
+        // range leaves out the two edges that meet at it.
+        const int64_t radius = (FULL_RADIUS - outline[k].inset) * static_cast<int64_t>(size);
+        const int64_t direction = static_cast<int64_t>(heading) + outline[k].angle;
+        placed[k] = radius >= INT32_MIN && radius <= INT32_MAX
+            && gfx_internal::polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k],
+                                         vy[k]);
+        int64_t turned = direction % SHADE_PERIOD;
+        if (turned < 0) {
+            turned += SHADE_PERIOD;
+        }
+        const int32_t grey = static_cast<int32_t>(turned * SHADE_FULL / SHADE_RISE);
+        shade[k] = make_colour(grey, grey, grey);
+    }
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        const int j = (k + 1) % OUTLINE_POINTS;
+        if (placed[k] && placed[j]) {
+            draw_wrapped_line(vx[k], vy[k], vx[j], vy[j], shade[k]);
+        }
+    }
+}
