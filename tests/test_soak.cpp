@@ -1,0 +1,417 @@
+// test_soak.cpp -- a long session of scripted random play through the real title screen and play
+// loop: hunting, wandering, idling and button-mashing, deaths, game overs, level after level,
+// leaving for the title and coming back, and quits with the saved game read back in; the world's
+// rules are checked after every frame.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "game/game.h"
+#include "harness.h"
+#include "shell/shell.h"
+#include "title/title.h"
+#include "world_invariants.h"
+
+namespace {
+
+constexpr long PLAY_FRAMES = 200000;
+
+// The script's own generator, so that the game's rand() sequence is the game's alone.
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : state(seed) {}
+    uint64_t next()
+    {
+        state += 0x9e3779b97f4a7c15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    bool one_in(int n) { return below(n) == 0; }
+
+private:
+    uint64_t state;
+};
+
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+
+enum class Mood { HUNT, WANDER, IDLE, MASH };
+
+// The player: decides the next frame's events from what is on the screen now.
+class Player {
+public:
+    explicit Player(uint64_t seed) : dice(seed) {}
+
+    // Events for the next frame of play; now and then a request to leave or to quit.
+    void play_frame()
+    {
+        if (--mood_frames <= 0) {
+            pick_mood();
+        }
+        if (dice.one_in(4000)) {
+            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+        }
+        if (dice.one_in(40000)) {
+            harness::push(harness::quit_event());
+            quit_asked = true;
+        }
+        switch (mood) {
+        case Mood::HUNT:
+            hunt();
+            break;
+        case Mood::WANDER:
+            wander();
+            break;
+        case Mood::IDLE:
+            steer(0);
+            hold_thrust(false);
+            break;
+        case Mood::MASH:
+            mash();
+            break;
+        }
+    }
+
+    // Events for the next title frame: after a while continue, start anew or quit.
+    void title_frame(int frame)
+    {
+        if (frame == title_wait) {
+            const int choice = dice.below(100);
+            if (choice < 55) {
+                harness::push(harness::key_down(SDLK_SPACE));
+            } else if (choice < 75) {
+                harness::push(harness::joy_down(15));
+            } else if (choice < 95) {
+                harness::push(harness::joy_down(12));
+            } else {
+                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+            }
+        } else if (frame > title_wait && (frame - title_wait) % 50 == 0) {
+            // Button 15 does nothing without a game in progress.
+            harness::push(harness::key_down(SDLK_SPACE));
+        }
+    }
+
+    void enter_title() { title_wait = 1 + dice.below(90); }
+
+    // Before a game is continued, now and then: more ships, to see higher levels sooner, or the
+    // speed of a long run of thrust (beyond a span per frame) to see the wrap give way.
+    void set_up_game()
+    {
+        if (resume_available == 0) {
+            return;
+        }
+        if (dice.one_in(3) && lives < 6) {
+            lives = 6;
+        }
+        if (dice.one_in(12)) {
+            ship_vx = (dice.one_in(2) ? 1 : -1) * (3000 + dice.below(4000));
+            ship_vy = (dice.one_in(2) ? 1 : -1) * dice.below(5000);
+        }
+    }
+
+    // Every loop starts with its latches released.
+    void enter_game()
+    {
+        turning = 0;
+        thrusting = false;
+        quit_asked = false;
+        pick_mood();
+    }
+
+    bool quit_asked = false;
+
+private:
+    void pick_mood()
+    {
+        const int roll = dice.below(100);
+        mood = roll < 60 ? Mood::HUNT : roll < 75 ? Mood::WANDER : roll < 90 ? Mood::IDLE : Mood::MASH;
+        mood_frames = 50 + dice.below(mood == Mood::HUNT ? 1500 : 300);
+    }
+
+    // -1 right, 0 none, 1 left: key presses only when the wish changes, as a player's fingers.
+    void steer(int want)
+    {
+        if (want == turning) {
+            return;
+        }
+        if (turning == 1) {
+            harness::push(harness::key_up(SDLK_LEFT));
+        } else if (turning == -1) {
+            harness::push(harness::key_up(SDLK_RIGHT));
+        }
+        if (want == 1) {
+            harness::push(harness::key_down(SDLK_LEFT));
+        } else if (want == -1) {
+            harness::push(harness::key_down(SDLK_RIGHT));
+        }
+        turning = want;
+    }
+
+    void hold_thrust(bool want)
+    {
+        if (want != thrusting) {
+            harness::push(want ? harness::key_down(SDLK_UP) : harness::key_up(SDLK_UP));
+            thrusting = want;
+        }
+    }
+
+    void fire()
+    {
+        harness::push(harness::key_down(SDLK_SPACE));
+        harness::push(harness::key_up(SDLK_SPACE));
+    }
+
+    // Turns toward the nearest rock and fires when roughly lined up; brakes by not thrusting.
+    void hunt()
+    {
+        hold_thrust(false);
+        if (ship_active == 0) {
+            steer(0);
+            if (dice.one_in(30)) {
+                harness::push(harness::key_down(SDLK_LSHIFT));
+                harness::push(harness::key_up(SDLK_LSHIFT));
+            }
+            return;
+        }
+        const double sx = ship_x / 16.0;
+        const double sy = ship_y / 16.0;
+        double best = 1e18;
+        double target = -1;
+        for (const Rock &rock : rocks) {
+            if (rock.active == 0) {
+                continue;
+            }
+            const double dx = rock.x - sx;
+            const double dy = rock.y - sy;
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                target = std::atan2(-dy, dx) * DEGREES_PER_RADIAN;
+            }
+        }
+        if (best == 1e18) {
+            steer(0);
+            return;
+        }
+        double diff = std::fmod(target - ship_heading + 720.0, 360.0);
+        if (diff > 180) {
+            diff -= 360;
+        }
+        steer(diff > 5 ? 1 : diff < -5 ? -1 : 0);
+        if (std::fabs(diff) < 14 && best < 170.0 * 170.0) {
+            fire();
+        }
+    }
+
+    void wander()
+    {
+        if (dice.one_in(15)) {
+            steer(dice.below(3) - 1);
+        }
+        if (dice.one_in(12)) {
+            hold_thrust(dice.one_in(2));
+        }
+        if (dice.one_in(6)) {
+            fire();
+        }
+    }
+
+    // Anything a keyboard or pad can send, known or not, presses and releases alike.
+    void mash()
+    {
+        static const SDLKey KEYS[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP,     SDLK_DOWN, SDLK_SPACE,
+                                      SDLK_RSHIFT, SDLK_LSHIFT, SDLK_a,    SDLK_RETURN, SDLK_F1};
+        for (int n = dice.below(4); n > 0; n--) {
+            const int kind = dice.below(5);
+            if (kind < 2) {
+                const SDLKey key = KEYS[dice.below(sizeof KEYS / sizeof KEYS[0])];
+                harness::push(kind == 0 ? harness::key_down(key) : harness::key_up(key));
+            } else if (kind < 4) {
+                int button = dice.below(20);
+                if (button == 9) {
+                    button = 8; // leaving is the script's own decision
+                }
+                harness::push(kind == 2 ? harness::joy_down(button) : harness::joy_up(button));
+            } else {
+                SDL_Event other{};
+                other.type = dice.one_in(2) ? SDL_MOUSEMOTION : SDL_JOYAXISMOTION;
+                harness::push(other);
+            }
+        }
+        // The script no longer knows the latches; it lets go of them all.
+        if (dice.one_in(10)) {
+            harness::push(harness::key_up(SDLK_LEFT));
+            harness::push(harness::key_up(SDLK_RIGHT));
+            harness::push(harness::key_up(SDLK_UP));
+            turning = 0;
+            thrusting = false;
+        }
+    }
+
+    Dice dice;
+    Mood mood = Mood::HUNT;
+    int mood_frames = 0;
+    int turning = 0;
+    bool thrusting = false;
+    int title_wait = 1;
+};
+
+class Soak : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir_template[] = "/tmp/orbitshard-soak-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        dir = dir_template;
+        state_path = dir + "/orbitshard-state.dat";
+        log_stream = tmpfile();
+        ASSERT_NE(log_stream, nullptr);
+        harness::reset();
+        harness::open_screen();
+        harness::use_fake_effects();
+        harness::clear_world();
+        srand(11);
+    }
+
+    void TearDown() override
+    {
+        fclose(log_stream);
+        log_stream = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+
+    // Every sound request named a real effect; the log is emptied for the next frame.
+    void check_sounds()
+    {
+        for (const std::string &entry : harness::sound_log) {
+            if (entry == "effect ?") {
+                note("a sound request with an effect outside the table");
+            }
+        }
+        harness::sound_log.clear();
+        harness::mixer_log.clear();
+        harness::play_timing.clear();
+    }
+
+    void note(const std::string &problem)
+    {
+        if (failure.empty() && !problem.empty()) {
+            failure = "frame " + std::to_string(total_frames) + ": " + problem;
+        }
+    }
+
+    // What main does at a quit and the next start: save, a fresh process, load.
+    void restart_program()
+    {
+        const world_invariants::Snapshot before = world_invariants::Snapshot::take();
+        save_saved_game(state_path.c_str());
+        harness::clear_world();
+        load_saved_game(state_path.c_str());
+        world_invariants::Snapshot after = world_invariants::Snapshot::take();
+        // The banner is not stored.
+        memcpy(after.banner_text, before.banner_text, sizeof after.banner_text);
+        after.banner_timer = before.banner_timer;
+        if (!(after == before)) {
+            note("the saved game did not bring back the world it stored");
+        }
+        restarts++;
+    }
+
+    int run_title(Player &player)
+    {
+        harness::reset();
+        watch.enter_title();
+        player.enter_title();
+        harness::on_flip = [&](int frame) {
+            total_frames++;
+            note(watch.after_title_frame());
+            check_sounds();
+            player.title_frame(frame + 1);
+            if (frame > 1000) {
+                note("the title screen did not return");
+                harness::push(harness::key_down(SDLK_ESCAPE));
+            }
+        };
+        player.title_frame(1);
+        return run_title_screen();
+    }
+
+    int run_play(Player &player)
+    {
+        harness::reset();
+        watch.enter_game();
+        player.enter_game();
+        harness::on_flip = [&](int) {
+            total_frames++;
+            note(watch.after_play_frame());
+            check_sounds();
+            if (failure.empty()) {
+                player.play_frame();
+            } else {
+                harness::push(harness::quit_event());
+            }
+        };
+        player.play_frame();
+        const int result = run_game();
+        note(watch.after_game());
+        if (resume_available == 0) {
+            game_overs++;
+        }
+        if (result != (player.quit_asked ? 1 : 0)) {
+            note("run_game's result does not say whether a quit was asked");
+        }
+        return result;
+    }
+
+    std::string dir;
+    std::string state_path;
+    world_invariants::Watch watch;
+    std::string failure;
+    long total_frames = 0;
+    int game_overs = 0;
+    int restarts = 0;
+    int title_visits = 0;
+};
+
+TEST_F(Soak, LongScriptedSessionKeepsEveryRuleOfTheWorld)
+{
+    Player player(20011201);
+    while (watch.play_frames < PLAY_FRAMES && failure.empty()) {
+        title_visits++;
+        if (run_title(player) != 0) {
+            restart_program();
+            continue;
+        }
+        player.set_up_game();
+        if (run_play(player) != 0) {
+            restart_program();
+        }
+    }
+    ASSERT_EQ(failure, "");
+    printf("soak: %ld play frames, %ld all frames, %d games, %d game overs, %d levels cleared "
+           "(highest %d), %d ships lost, %d title visits, %d restarts, %ld frames with every "
+           "position checked\n",
+           watch.play_frames, total_frames, watch.games_started, game_overs, watch.levels_cleared,
+           watch.highest_level, watch.ships_lost, title_visits, restarts, watch.wrap_checked_frames);
+    // A session that stopped exercising the game would pass the checks above without meaning.
+    EXPECT_GE(watch.play_frames, PLAY_FRAMES);
+    EXPECT_GE(game_overs, 3);
+    EXPECT_GE(watch.games_started, 4);
+    EXPECT_GE(watch.highest_level, 15);
+    EXPECT_GE(restarts, 2);
+    EXPECT_GE(title_visits, 20);
+    EXPECT_GE(watch.wrap_checked_frames, watch.play_frames * 9 / 10);
+    EXPECT_LT(watch.wrap_checked_frames, watch.play_frames);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// world_invariants.h -- the rules a world must keep from frame to frame, checked after every
+// frame by the soak test and the saved-game fuzzer: ranges, slots, wrapping, score and lives.
+#ifndef ORBITSHARD_TEST_WORLD_INVARIANTS_H
+#define ORBITSHARD_TEST_WORLD_INVARIANTS_H
+
+#include <cstdint>
+#include <string>
+
+#include "game/game.h"
+
+namespace world_invariants {
+
+// Every world global and record, comparable byte for byte.
+struct Snapshot {
+    int32_t ship_x, ship_y, ship_vx, ship_vy, ship_heading;
+    int32_t ship_active, respawn_timer, lives, score, high_score, level, resume_available;
+    int32_t banner_timer;
+    char banner_text[BANNER_TEXT_SIZE];
+    Rock rocks[ROCK_SLOTS];
+    Shot shots[SHOT_SLOTS];
+    Spark sparks[SPARK_SLOTS];
+
+    static Snapshot take();
+    bool operator==(const Snapshot &other) const;
+};
+
+// Follows one play loop or title screen at a time. Each check returns "" or the first rule the
+// last frame broke. A world that began as a new game is held to every rule of play; one loaded
+// from a damaged file only to the rules that no stored value may break.
+class Watch {
+public:
+    // Before run_game: a new game follows when resume_available is 0.
+    void enter_game();
+    std::string after_play_frame();
+    // After run_game has returned.
+    std::string after_game() const;
+
+    void enter_title();
+    std::string after_title_frame() const;
+
+    long play_frames = 0;        // frames checked in play
+    long wrap_checked_frames = 0; // of those, frames whose every position was checked
+    int games_started = 0;       // new games seen
+    int levels_cleared = 0;
+    int ships_lost = 0;
+    int32_t highest_level = 0;
+
+private:
+    bool world_is_tame() const;
+
+    Snapshot last{};
+    Snapshot at_entry{};
+    bool strict = false;          // the world came from a new game in this run
+    bool ship_wild_x = false;     // the ship may be off the field on that axis
+    bool ship_wild_y = false;
+    bool world_tame = false;      // every rock, shot and spark is on the field
+    int32_t heading_class = 0;    // headings keep their remainder by 8 while turning
+};
+
+} // namespace world_invariants
+
+#endif
