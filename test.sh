@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a Release build, once built
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the saved game for a minute.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -8,13 +9,15 @@ jobs=$(nproc)
 
 status=0
 run_suite() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" "$@" >/dev/null
+    local source=$1 dir=$2
+    shift 2
+    cmake -S "$source" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" || status=1
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
+run_suite . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON
+run_suite . build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
+# The saved-game fuzzer (clang, both sanitizers): replays its corpus, then fuzzes for a minute.
+run_suite tests/fuzz build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITSHARD_FUZZ_SECONDS=60
 exit $status

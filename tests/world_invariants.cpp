@@ -263,7 +263,12 @@ void Watch::enter_game()
 std::string Watch::after_play_frame()
 {
     play_frames++;
-    const Snapshot now = Snapshot::take();
+    Snapshot now = Snapshot::take();
+    // Only a loaded world can hold a ship away with neither lives nor countdown; the game ends
+    // in its first frame with the countdown counted on to -1, and that is as far as it goes.
+    if (!strict && now.resume_available == 0 && last.respawn_timer == 0 && now.respawn_timer == -1) {
+        now.respawn_timer = 0;
+    }
     Problem p;
     check_ranges(now, strict, p);
 
