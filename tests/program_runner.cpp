@@ -2,7 +2,9 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,8 @@ namespace fs = std::filesystem;
 namespace program_runner {
 
 namespace {
+
+constexpr uid_t NOBODY = 65534;
 
 void put_u16(std::string &out, uint32_t value)
 {
@@ -110,6 +114,18 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         signal(SIGTERM, SIG_DFL);
         for (const auto &[name, value] : run.env) {
             setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (run.file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                               static_cast<rlim_t>(run.file_size_limit)};
+            // An ignored SIGXFSZ turns the cut write into an EFBIG error the program can see.
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+                _exit(126);
+            }
+        }
+        if (run.without_root && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+            _exit(126);
         }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(ORBITSHARD_BINARY));

@@ -40,6 +40,8 @@ struct Launch {
     std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
     bool quit_when_ready = false; // send SIGTERM (which SDL turns into a quit event) once up
     double time_limit_s = 20;
+    long file_size_limit = -1;    // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored)
+    bool without_root = false;    // when started as root, run as "nobody": permissions then hold
 };
 
 // Runs the game binary in `dir` and waits for it to end (killing it past the time limit).

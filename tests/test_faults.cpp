@@ -1,0 +1,485 @@
+// test_faults.cpp -- the whole program under faults: a saved game that cannot be written leaves
+// the previous file as it was and the exit orderly; a damaged background, icon, sound or module
+// ends start-up with that file's message and status 1, or is taken and played, never a crash.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "harness.h"
+#include "program_runner.h"
+#include "shell/shell.h"
+
+using namespace program_runner;
+
+namespace {
+
+const char STATE_FILE[] = "orbitshard-state.dat";
+const char SDL_ERROR_INTRO[] = "The Simple DirectMedia error that occured was:\n";
+// Any name SDL does not know keeps the audio subsystem from starting.
+const std::pair<std::string, std::string> NO_AUDIO{"SDL_AUDIODRIVER", "no-such-driver"};
+
+// No sanitizer report and no UBSan finding in what the program wrote to its standard error.
+void expect_no_sanitizer_report(const Outcome &outcome)
+{
+    EXPECT_EQ(outcome.error_output.find("Sanitizer"), std::string::npos) << outcome.error_output;
+    EXPECT_EQ(outcome.error_output.find("runtime error:"), std::string::npos) << outcome.error_output;
+}
+
+void put_u16(std::string &out, uint32_t value)
+{
+    out += static_cast<char>(value & 0xff);
+    out += static_cast<char>((value >> 8) & 0xff);
+}
+
+void put_u32(std::string &out, uint32_t value)
+{
+    put_u16(out, value & 0xffff);
+    put_u16(out, value >> 16);
+}
+
+void pad_to_paragraph(std::string &out)
+{
+    out.resize((out.size() + 15) / 16 * 16, '\0');
+}
+
+// A one-pattern, one-instrument S3M module that plays one short note; the module player refuses
+// a module without instruments.
+std::string tiny_s3m()
+{
+    const uint32_t sample_length = 64;
+    std::string s3m = "tiny";
+    s3m.resize(28, '\0');
+    s3m += "\x1a\x10";
+    s3m.append(2, '\0');
+    put_u16(s3m, 2);      // orders
+    put_u16(s3m, 1);      // instruments
+    put_u16(s3m, 1);      // patterns
+    put_u16(s3m, 0);      // flags
+    put_u16(s3m, 0x1320); // tracker version
+    put_u16(s3m, 2);      // unsigned samples
+    s3m += "SCRM";
+    s3m += "\x40\x06\x7d\x30";  // global volume, speed, tempo, master volume
+    s3m.append(12, '\0');       // ultra-click, panning, reserved, special
+    s3m += std::string("\x00\x08\x01\x09", 4); // four channels in use
+    s3m.append(28, '\xff');
+    s3m += std::string("\x00\xff", 2); // order list: pattern 0, end
+    const size_t pointers = s3m.size();
+    s3m.append(4, '\0');
+    pad_to_paragraph(s3m);
+
+    const size_t instrument = s3m.size();
+    std::string header(80, '\0');
+    header[0] = 1; // a sampled instrument
+    std::string fields;
+    put_u32(fields, sample_length);
+    put_u32(fields, 0);
+    put_u32(fields, sample_length);
+    header.replace(16, 12, fields);
+    header[28] = 64; // volume
+    std::string rate;
+    put_u32(rate, 8363);
+    header.replace(32, 4, rate);
+    header.replace(76, 4, "SCRS");
+    s3m += header;
+    pad_to_paragraph(s3m);
+
+    const size_t pattern = s3m.size();
+    std::string rows = std::string("\x20\x30\x01", 3); // C-4, instrument 1, channel 0
+    rows.append(64, '\0');                              // the ends of all 64 rows
+    put_u16(s3m, static_cast<uint32_t>(rows.size() + 2));
+    s3m += rows;
+    pad_to_paragraph(s3m);
+
+    const size_t sample = s3m.size();
+    for (uint32_t i = 0; i < sample_length; i++) {
+        s3m += static_cast<char>((i / 4) % 2 != 0 ? 168 : 88);
+    }
+    s3m[instrument + 13] = static_cast<char>((sample / 16) >> 16);
+    s3m[instrument + 14] = static_cast<char>((sample / 16) & 0xff);
+    s3m[instrument + 15] = static_cast<char>(((sample / 16) >> 8) & 0xff);
+    std::string paragraphs;
+    put_u16(paragraphs, static_cast<uint32_t>(instrument / 16));
+    put_u16(paragraphs, static_cast<uint32_t>(pattern / 16));
+    s3m.replace(pointers, 4, paragraphs);
+    return s3m;
+}
+
+// --- The saved game cannot be written.
+
+// A game in progress as the game saves it, but under a header line of its own: the header is
+// never read, and a save that succeeds writes the game's own, so any save shows.
+std::string previous_saved_game(const ScratchDir &dir)
+{
+    harness::clear_world();
+    resume_available = 1;
+    lives = 2;
+    level = 7;
+    ship_active = 1;
+    score = 4321;
+    high_score = 98765;
+    ship_x = 2560;
+    ship_y = 1920;
+    ship_heading = 90;
+    harness::place_rock(3, 30, 200, 3);
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        rocks[3].outline[k] = {k % 3, 60 * k + 5};
+    }
+    const std::string made = dir.file("made.dat");
+    save_saved_game(made.c_str());
+    std::string bytes = read_file(made);
+    std::filesystem::remove(made);
+    const std::string game_header = "Orbitshard State File\n";
+    EXPECT_EQ(bytes.compare(0, game_header.size(), game_header), 0);
+    return "Saved by hand\n" + bytes.substr(game_header.size());
+}
+
+struct SaveFault {
+    const char *name;
+    std::function<void(const ScratchDir &, Launch &)> set_up;
+    int error;
+    bool report_visible; // the standard error stream is a file, under the same limit
+    bool log_unwritable;
+};
+
+TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
+{
+    const SaveFault faults[] = {
+        {"a file-size limit of 0 bytes", [](const ScratchDir &, Launch &run) { run.file_size_limit = 0; },
+         EFBIG, false, false},
+        {"a file-size limit that cuts the write short",
+         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; }, EFBIG, true, false},
+        {"a directory where the temporary file goes",
+         [](const ScratchDir &dir, Launch &) {
+             dir.write(std::string(STATE_FILE) + ".tmp/keep", "mine");
+         },
+         EISDIR, true, false},
+        {"a read-only directory",
+         [](const ScratchDir &dir, Launch &run) {
+             ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+             run.without_root = true;
+         },
+         EACCES, true, true},
+    };
+    for (const SaveFault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        ScratchDir dir;
+        dir.write("data/images/redspot-e.bmp", tiny_bmp());
+        const std::string previous = previous_saved_game(dir);
+        dir.write(STATE_FILE, previous);
+        Launch run;
+        run.env = {NO_AUDIO};
+        run.quit_when_ready = true;
+        fault.set_up(dir, run);
+
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited) << outcome.error_output;
+        EXPECT_EQ(outcome.status, 0);
+        expect_no_sanitizer_report(outcome);
+        EXPECT_TRUE(read_file(dir.file(STATE_FILE)) == previous) << "the previous file changed";
+        const std::string report = std::string(STATE_FILE) + ": " + strerror(fault.error) + "\n";
+        if (fault.report_visible) {
+            EXPECT_NE(outcome.error_output.find(report), std::string::npos) << outcome.error_output;
+        }
+        const std::string temporary = dir.file(std::string(STATE_FILE) + ".tmp");
+        if (fault.error == EISDIR) {
+            EXPECT_EQ(read_file(temporary + "/keep"), "mine");
+        } else {
+            EXPECT_FALSE(file_exists(temporary));
+        }
+        if (fault.log_unwritable) {
+            EXPECT_FALSE(file_exists(dir.file("stderr.txt")));
+            EXPECT_NE(outcome.error_output.find("Unable to initialize SDL_AUDIO: "), std::string::npos)
+                << "the diagnostics go to the standard error stream instead";
+        }
+    }
+}
+
+// The same start and quit with nothing in the way: the quit does write, so the faults above are
+// what kept the previous file.
+TEST(SaveFaults, WithNothingInTheWayTheQuitRewritesTheSavedGame)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    const std::string previous = previous_saved_game(dir);
+    dir.write(STATE_FILE, previous);
+    Launch run;
+    run.env = {NO_AUDIO};
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(read_file(dir.file(STATE_FILE)) ==
+                "Orbitshard State File\n" + previous.substr(std::string("Saved by hand\n").size()))
+        << "the same state under the game's own header line";
+    EXPECT_EQ(outcome.error_output, "");
+}
+
+// --- Damaged media.
+
+enum class Role { BACKGROUND, ICON, SOUND, MUSIC };
+
+struct MediaFile {
+    const char *path; // below the game's directory
+    Role role;
+};
+
+const MediaFile MEDIA[] = {
+    {"data/images/redspot-e.bmp", Role::BACKGROUND}, {"data/icons/orbitshard-32.bmp", Role::ICON},
+    {"data/sounds/bullet.wav", Role::SOUND},         {"data/sounds/ast1.wav", Role::SOUND},
+    {"data/sounds/ast2.wav", Role::SOUND},           {"data/sounds/ast3.wav", Role::SOUND},
+    {"data/sounds/ast4.wav", Role::SOUND},           {"data/sounds/thrust.wav", Role::SOUND},
+    {"data/sounds/explode.wav", Role::SOUND},        {"data/sounds/gameover.wav", Role::SOUND},
+    {"data/sounds/extralife.wav", Role::SOUND},      {"data/music/decision.s3m", Role::MUSIC},
+};
+
+struct Damage {
+    const char *name;
+    std::string (*apply)(const std::string &);
+    bool always_refused; // no loader can take what is left
+};
+
+std::string flip(std::string bytes, size_t from, size_t step, char mask)
+{
+    for (size_t i = from; i < bytes.size(); i += step) {
+        bytes[i] = static_cast<char>(bytes[i] ^ mask);
+    }
+    return bytes;
+}
+
+const Damage DAMAGES[] = {
+    {"empty", [](const std::string &) { return std::string(); }, true},
+    {"cut to 10 bytes", [](const std::string &b) { return b.substr(0, 10); }, true},
+    {"cut in half", [](const std::string &b) { return b.substr(0, b.size() / 2); }, false},
+    {"cut before the last byte", [](const std::string &b) { return b.substr(0, b.size() - 1); }, false},
+    {"header flipped", [](const std::string &b) { return flip(b.substr(0, 16), 0, 1, '\xff') + b.substr(16); },
+     false},
+    {"header sizes at their maximum",
+     [](const std::string &b) {
+         std::string out = b;
+         for (size_t i = 4; i < 64 && i < out.size(); i++) {
+             out[i] = '\xff';
+         }
+         return out;
+     },
+     false},
+    {"every third byte past the headers flipped", [](const std::string &b) { return flip(b, 64, 3, '\x5a'); },
+     false},
+};
+
+// The game's media: the hand-made minimal ones, or those the game ships with.
+enum class MediaSet { HAND_MADE, SHIPPED };
+
+const std::filesystem::path SHIPPED_DATA = std::filesystem::path(ORBITSHARD_SOURCE_DIR) / "data";
+
+bool shipped_media_present()
+{
+    for (const MediaFile &media : MEDIA) {
+        if (!std::filesystem::exists(SHIPPED_DATA / std::string(media.path).substr(5))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string media_bytes(MediaSet set, const MediaFile &media)
+{
+    if (set == MediaSet::SHIPPED) {
+        return read_file((SHIPPED_DATA / std::string(media.path).substr(5)).string());
+    }
+    switch (media.role) {
+    case Role::BACKGROUND:
+    case Role::ICON:
+        return tiny_bmp();
+    case Role::SOUND:
+        return tiny_wav();
+    case Role::MUSIC:
+        return tiny_s3m();
+    }
+    return "";
+}
+
+void write_media(const ScratchDir &dir, MediaSet set)
+{
+    for (const MediaFile &media : MEDIA) {
+        dir.write(media.path, media_bytes(set, media));
+    }
+}
+
+// The start-up message that names this file, up to SDL's error text.
+std::vector<std::string> headlines(const MediaFile &media)
+{
+    const std::string path = std::string("./") + media.path;
+    switch (media.role) {
+    case Role::BACKGROUND:
+        return {"\nError: I could not open the background image:\n" + path + "\n",
+                "\nError: I couldn't convert the background imageto the display format!\n"};
+    case Role::SOUND:
+        return {"\nError: I could not load the sound file:\n" + path + "\n"};
+    case Role::MUSIC:
+        return {"\nError: I could not load the music file:\n" + path + "\n"};
+    case Role::ICON:
+        break;
+    }
+    return {};
+}
+
+// The log ends with one of the file's headlines and SDL's one-line error text.
+void expect_fatal_report(const std::string &log, const MediaFile &media)
+{
+    const std::string intro = SDL_ERROR_INTRO;
+    size_t found = std::string::npos;
+    for (const std::string &headline : headlines(media)) {
+        const size_t at = log.find(headline + intro);
+        if (at != std::string::npos) {
+            found = at + headline.size() + intro.size();
+        }
+    }
+    ASSERT_NE(found, std::string::npos) << log;
+    const std::string error = log.substr(found);
+    ASSERT_GE(error.size(), 3u) << log;
+    EXPECT_EQ(error.find('\n'), error.size() - 2) << "SDL's error text, one line, then the end: " << log;
+}
+
+struct MediaCase {
+    MediaSet set;
+    MediaFile media;
+};
+
+void PrintTo(const MediaCase &c, std::ostream *out)
+{
+    *out << (c.set == MediaSet::SHIPPED ? "shipped " : "hand-made ") << c.media.path;
+}
+
+class DamagedMedia : public testing::TestWithParam<MediaCase> {};
+
+TEST_P(DamagedMedia, EndsStartUpWithItsMessageOrRunsNeverCrashes)
+{
+    const MediaCase &c = GetParam();
+    if (c.set == MediaSet::SHIPPED && !shipped_media_present()) {
+        GTEST_SKIP() << "no media in " << SHIPPED_DATA;
+    }
+    const std::string intact = media_bytes(c.set, c.media);
+    for (const Damage &damage : DAMAGES) {
+        SCOPED_TRACE(damage.name);
+        ScratchDir dir;
+        write_media(dir, c.set);
+        dir.write(c.media.path, damage.apply(intact));
+        Launch run;
+        run.quit_when_ready = true;
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited) << "ended by a signal or the time limit\n" << outcome.error_output;
+        expect_no_sanitizer_report(outcome);
+        if (c.media.role == Role::ICON || !damage.always_refused) {
+            EXPECT_TRUE(outcome.status == 0 || (c.media.role != Role::ICON && outcome.status == 1))
+                << outcome.status;
+        } else {
+            EXPECT_EQ(outcome.status, 1);
+        }
+        if (outcome.status == 1) {
+            expect_fatal_report(outcome.log, c.media);
+            EXPECT_FALSE(file_exists(dir.file(STATE_FILE))) << "a failed start writes no saved game";
+        } else {
+            EXPECT_EQ(outcome.log.find("Error:"), std::string::npos) << outcome.log;
+            EXPECT_EQ(read_file(dir.file(STATE_FILE)).size(), 1827u) << "an orderly quit saves";
+        }
+    }
+}
+
+std::vector<MediaCase> all_media_cases()
+{
+    std::vector<MediaCase> cases;
+    for (MediaSet set : {MediaSet::HAND_MADE, MediaSet::SHIPPED}) {
+        for (const MediaFile &media : MEDIA) {
+            cases.push_back({set, media});
+        }
+    }
+    return cases;
+}
+
+std::string media_case_name(const testing::TestParamInfo<MediaCase> &info)
+{
+    std::string name = std::string(info.param.set == MediaSet::SHIPPED ? "shipped_" : "hand_made_") +
+                       std::filesystem::path(info.param.media.path).filename().string();
+    for (char &ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DamagedMedia, testing::ValuesIn(all_media_cases()), media_case_name);
+
+// A damaged sound or module the mixer takes is played as the game would play it, on the real
+// mixer with the dummy audio device, for long enough to mix it through.
+TEST(DamagedMediaPlayback, WhatTheMixerTakesPlaysWithoutCrashing)
+{
+    // The real mixer and the real clock, whatever an earlier test in this process chose.
+    harness::fake_mixer = false;
+    harness::virtual_clock = false;
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(16000, AUDIO_S16LSB, 2, 256), 0) << Mix_GetError();
+    ScratchDir dir;
+    int sounds_played = 0;
+    int modules_played = 0;
+    for (MediaSet set : {MediaSet::HAND_MADE, MediaSet::SHIPPED}) {
+        if (set == MediaSet::SHIPPED && !shipped_media_present()) {
+            continue;
+        }
+        for (const MediaFile &media : MEDIA) {
+            if (media.role != Role::SOUND && media.role != Role::MUSIC) {
+                continue;
+            }
+            const std::string intact = media_bytes(set, media);
+            for (const Damage &damage : DAMAGES) {
+                SCOPED_TRACE(std::string(media.path) + ", " + damage.name);
+                const std::string path = dir.file(media.role == Role::MUSIC ? "damaged.s3m" : "damaged.wav");
+                dir.write(path.substr(dir.path().size() + 1), damage.apply(intact));
+                if (media.role == Role::SOUND) {
+                    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+                    if (chunk == nullptr) {
+                        continue;
+                    }
+                    Mix_PlayChannelTimed(-1, chunk, 0, -1);
+                    SDL_Delay(60);
+                    Mix_HaltChannel(-1);
+                    Mix_FreeChunk(chunk);
+                    sounds_played++;
+                } else {
+                    Mix_Music *music = Mix_LoadMUS(path.c_str());
+                    if (music == nullptr) {
+                        continue;
+                    }
+                    Mix_PlayMusic(music, -1);
+                    SDL_Delay(250);
+                    Mix_HaltMusic();
+                    Mix_FreeMusic(music);
+                    modules_played++;
+                }
+            }
+        }
+    }
+    Mix_CloseAudio();
+    SDL_Quit();
+    // The flipped bodies keep every header intact, so at least those are taken and played.
+    EXPECT_GT(sounds_played, 0);
+    EXPECT_GT(modules_played, 0);
+    printf("damaged media played: %d sounds, %d modules\n", sounds_played, modules_played);
+}
+
+} // namespace
