@@ -31,13 +31,13 @@ struct Vector {
 constexpr int PLANET_CENTRE_X = 236;
 constexpr int PLANET_CENTRE_Y = 322;
 constexpr int PLANET_RADIUS = 238;
-constexpr Vector LIGHT_TOWARDS = {-56361, -18350, 27525};  // the sun, off to the left
-constexpr Vector POLE = {13631, -44730, -47968};           // tilted away and to the side
-constexpr int64_t PLANET_GAIN_Q16 = 33423;                 // 0.51: the lit planet stays dim
-constexpr int64_t PLANET_AMBIENT_Q16 = 1311;               // 0.02: the night side is just visible
-constexpr int64_t LIMB_DARKENING_Q16 = 26214;              // 0.40
-constexpr int64_t TERMINATOR_SOFTNESS_Q16 = 22938;         // 0.35: how far light wraps round
-constexpr int HAZE_WIDTH_PIXELS = 3;                       // the lit atmosphere's glow beyond the limb
+constexpr Vector LIGHT_TOWARDS = {-56361, -18350, 27525}; // the sun, off to the left
+constexpr Vector POLE = {13631, -44730, -47968};          // tilted away and to the side
+constexpr int64_t PLANET_GAIN_Q16 = 33423;                // 0.51: the lit planet stays dim
+constexpr int64_t PLANET_AMBIENT_Q16 = 1311;              // 0.02: the night side is just visible
+constexpr int64_t LIMB_DARKENING_Q16 = 26214;             // 0.40
+constexpr int64_t TERMINATOR_SOFTNESS_Q16 = 22938;        // 0.35: how far light wraps round
+constexpr int HAZE_WIDTH_PIXELS = 3; // the lit atmosphere's glow beyond the limb
 constexpr Colour HAZE_COLOUR = {18 * 256, 26 * 256, 46 * 256};
 constexpr Colour SKY_COLOUR = {1 * 256, 2 * 256, 6 * 256};
 constexpr Colour NEBULA_COLOUR = {30 * 256, 10 * 256, 44 * 256};
@@ -74,42 +74,39 @@ constexpr int64_t fraction(int thousandths)
 
 // Band colours by the sine of latitude, from the south pole (-1) to the north pole (+1).
 const ColourStop BAND_STOPS[] = {
-    {fraction(-1000), rgb(100, 100, 104)},  // south polar region
+    {fraction(-1000), rgb(100, 100, 104)}, // south polar region
     {fraction(-700), rgb(118, 108, 98)},
-    {fraction(-600), rgb(150, 118, 90)},    // south temperate belts
+    {fraction(-600), rgb(150, 118, 90)}, // south temperate belts
     {fraction(-540), rgb(196, 170, 134)},
     {fraction(-480), rgb(150, 108, 78)},
     {fraction(-420), rgb(206, 184, 150)},
-    {fraction(-300), rgb(232, 212, 178)},   // south tropical zone, home of the spot
+    {fraction(-300), rgb(232, 212, 178)}, // south tropical zone, home of the spot
     {fraction(-220), rgb(224, 200, 160)},
-    {fraction(-180), rgb(164, 96, 60)},     // south equatorial belt
+    {fraction(-180), rgb(164, 96, 60)}, // south equatorial belt
     {fraction(-120), rgb(176, 104, 64)},
     {fraction(-80), rgb(150, 84, 52)},
-    {fraction(-40), rgb(214, 184, 140)},    // equatorial zone
+    {fraction(-40), rgb(214, 184, 140)}, // equatorial zone
     {fraction(40), rgb(226, 206, 170)},
     {fraction(90), rgb(206, 176, 132)},
-    {fraction(130), rgb(150, 82, 50)},      // north equatorial belt, the darkest
+    {fraction(130), rgb(150, 82, 50)}, // north equatorial belt, the darkest
     {fraction(200), rgb(170, 96, 60)},
     {fraction(260), rgb(140, 78, 48)},
-    {fraction(300), rgb(222, 200, 164)},    // north tropical zone
+    {fraction(300), rgb(222, 200, 164)}, // north tropical zone
     {fraction(400), rgb(208, 184, 148)},
-    {fraction(440), rgb(150, 104, 72)},     // north temperate belt
+    {fraction(440), rgb(150, 104, 72)}, // north temperate belt
     {fraction(500), rgb(170, 126, 90)},
     {fraction(550), rgb(204, 180, 146)},
     {fraction(640), rgb(160, 130, 100)},
-    {fraction(720), rgb(132, 116, 102)},    // north polar region
+    {fraction(720), rgb(132, 116, 102)}, // north polar region
     {fraction(1000), rgb(112, 108, 106)},
 };
 const Ramp BANDS = {BAND_STOPS, sizeof BAND_STOPS / sizeof BAND_STOPS[0]};
 
 // Storm colours by distance from the centre, in units of the storm's own outline.
 const ColourStop RED_SPOT_STOPS[] = {
-    {fraction(0), rgb(146, 50, 34)},
-    {fraction(280), rgb(166, 60, 38)},
-    {fraction(520), rgb(196, 88, 50)},
-    {fraction(720), rgb(210, 120, 74)},
-    {fraction(860), rgb(164, 78, 50)},
-    {fraction(940), rgb(230, 210, 176)},  // the pale collar
+    {fraction(0), rgb(146, 50, 34)},      {fraction(280), rgb(166, 60, 38)},
+    {fraction(520), rgb(196, 88, 50)},    {fraction(720), rgb(210, 120, 74)},
+    {fraction(860), rgb(164, 78, 50)},    {fraction(940), rgb(230, 210, 176)}, // the pale collar
     {fraction(1100), rgb(232, 212, 178)},
 };
 const ColourStop WHITE_OVAL_STOPS[] = {
@@ -125,17 +122,22 @@ const ColourStop BARGE_STOPS[] = {
 };
 
 struct Storm {
-    int latitude_degrees;    // south is negative
-    int longitude_degrees;   // from the meridian that faces the viewer; positive to the right
-    int half_width;          // along the bands, in thousandths of the planet's radius
-    int half_height;         // across the bands
-    int swirl_percent;       // of a full turn, at the centre
+    int latitude_degrees;  // south is negative
+    int longitude_degrees; // from the meridian that faces the viewer; positive to the right
+    int half_width;        // along the bands, in thousandths of the planet's radius
+    int half_height;       // across the bands
+    int swirl_percent;     // of a full turn, at the centre
     Ramp rings;
 };
 
 const Storm STORMS[] = {
     {-18, -37, 150, 78, 70, {RED_SPOT_STOPS, sizeof RED_SPOT_STOPS / sizeof RED_SPOT_STOPS[0]}},
-    {-24, -14, 40, 22, 40, {WHITE_OVAL_STOPS, sizeof WHITE_OVAL_STOPS / sizeof WHITE_OVAL_STOPS[0]}},
+    {-24,
+     -14,
+     40,
+     22,
+     40,
+     {WHITE_OVAL_STOPS, sizeof WHITE_OVAL_STOPS / sizeof WHITE_OVAL_STOPS[0]}},
     {-24, -2, 34, 19, 40, {WHITE_OVAL_STOPS, sizeof WHITE_OVAL_STOPS / sizeof WHITE_OVAL_STOPS[0]}},
     {-25, 9, 30, 17, 40, {WHITE_OVAL_STOPS, sizeof WHITE_OVAL_STOPS / sizeof WHITE_OVAL_STOPS[0]}},
     {12, -28, 60, 20, 20, {BARGE_STOPS, sizeof BARGE_STOPS / sizeof BARGE_STOPS[0]}},
@@ -184,13 +186,15 @@ Vector normalised(const Vector &v)
 
 Colour mix(const Colour &a, const Colour &b, int64_t t_q16)
 {
-    return Colour{a.red + multiply(b.red - a.red, t_q16), a.green + multiply(b.green - a.green, t_q16),
+    return Colour{a.red + multiply(b.red - a.red, t_q16),
+                  a.green + multiply(b.green - a.green, t_q16),
                   a.blue + multiply(b.blue - a.blue, t_q16)};
 }
 
 Colour scaled(const Colour &c, int64_t gain_q16)
 {
-    return Colour{multiply(c.red, gain_q16), multiply(c.green, gain_q16), multiply(c.blue, gain_q16)};
+    return Colour{multiply(c.red, gain_q16), multiply(c.green, gain_q16),
+                  multiply(c.blue, gain_q16)};
 }
 
 Colour add(const Colour &a, const Colour &b)
@@ -208,16 +212,11 @@ Colour gradient(const Ramp &ramp, int64_t position_q16)
         const ColourStop &high = ramp.stops[i];
         if (position_q16 <= high.position_q16) {
             const int64_t span = high.position_q16 - low.position_q16;
-            return mix(low.colour, high.colour, round_div((position_q16 - low.position_q16) * Q16_ONE, span));
+            return mix(low.colour, high.colour,
+                       round_div((position_q16 - low.position_q16) * Q16_ONE, span));
         }
     }
     return ramp.stops[ramp.count - 1].colour;
-}
-
-uint32_t degrees_to_phase(int64_t degrees)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(round_div(degrees * int64_t{PHASE_TURN >> 8}, 360) << 8) &
-                                 0xFFFFFFFFu);
 }
 
 int64_t sine_q16(uint32_t phase)
@@ -237,7 +236,8 @@ int64_t fractal_noise(uint32_t seed, int64_t x_q8, int64_t y_q8, int cell, int o
     int64_t weight_total = 0;
     int64_t weight = 256;
     for (int octave = 0; octave < octaves; octave++) {
-        sum += value_noise(seed + static_cast<uint32_t>(octave), x_q8 << octave, y_q8 << octave, cell) *
+        const int64_t zoom = int64_t{1} << octave;
+        sum += value_noise(seed + static_cast<uint32_t>(octave), x_q8 * zoom, y_q8 * zoom, cell) *
                weight;
         weight_total += weight;
         weight /= 2;
@@ -264,7 +264,8 @@ struct StormPosition {
 // The planet's colour at a surface normal (unit, Q16), before light.
 class PlanetSurface {
 public:
-    PlanetSurface() : pole_(normalised(POLE)), east_(normalised(cross(Vector{0, 0, Q16_ONE}, pole_)))
+    PlanetSurface()
+        : pole_(normalised(POLE)), east_(normalised(cross(Vector{0, 0, Q16_ONE}, pole_)))
     {
         facing_ = cross(east_, pole_);
         if (facing_.z < 0) {
@@ -276,10 +277,13 @@ public:
             const int64_t lon_sin = sine_q16(degrees_to_phase(storm.longitude_degrees));
             const int64_t lon_cos = cosine_q16(degrees_to_phase(storm.longitude_degrees));
             const Vector centre = normalised(Vector{
-                multiply(lat_cos, multiply(lon_sin, east_.x) + multiply(lon_cos, facing_.x)) + multiply(lat_sin, pole_.x),
-                multiply(lat_cos, multiply(lon_sin, east_.y) + multiply(lon_cos, facing_.y)) + multiply(lat_sin, pole_.y),
-                multiply(lat_cos, multiply(lon_sin, east_.z) + multiply(lon_cos, facing_.z)) + multiply(lat_sin, pole_.z)});
-            const Vector east = normalised(cross(pole_, centre));  // along the bands, as east_
+                multiply(lat_cos, multiply(lon_sin, east_.x) + multiply(lon_cos, facing_.x)) +
+                    multiply(lat_sin, pole_.x),
+                multiply(lat_cos, multiply(lon_sin, east_.y) + multiply(lon_cos, facing_.y)) +
+                    multiply(lat_sin, pole_.y),
+                multiply(lat_cos, multiply(lon_sin, east_.z) + multiply(lon_cos, facing_.z)) +
+                    multiply(lat_sin, pole_.z)});
+            const Vector east = normalised(cross(pole_, centre)); // along the bands, as east_
             storms_.push_back(PlacedStorm{&storm, centre, east, cross(centre, east)});
         }
     }
@@ -309,7 +313,8 @@ public:
             }
             // Spiral texture: the frame turns further the nearer the centre.
             const uint32_t turn = static_cast<uint32_t>(
-                static_cast<uint64_t>((Q16_ONE - std::min(where.distance, Q16_ONE)) * placed.storm->swirl_percent / 100)
+                static_cast<uint64_t>((Q16_ONE - std::min(where.distance, Q16_ONE)) *
+                                      placed.storm->swirl_percent / 100)
                 << 16);
             const int64_t c = cosine_q16(turn);
             const int64_t s = sine_q16(turn);
@@ -318,7 +323,8 @@ public:
             const int64_t curl = fractal_noise(STORM_SEED, ru * 6, rv * 3, 40, 3) - 32768;
             // The texture calms towards the rim so that the outline stays clean.
             const int64_t calm = Q16_ONE - multiply(where.distance, where.distance) * 3 / 4;
-            const int64_t wander = round_shift(multiply(curl, std::max<int64_t>(calm, 0)) * fraction(320), Q16_BITS);
+            const int64_t wander =
+                round_shift(multiply(curl, std::max<int64_t>(calm, 0)) * fraction(320), Q16_BITS);
             const Colour storm_colour = gradient(placed.storm->rings, where.distance + wander);
             colour = mix(colour, storm_colour, clamp((outer - where.distance) * 10, 0, Q16_ONE));
         }
@@ -381,7 +387,8 @@ void scatter_stars(std::vector<Colour> &canvas)
         const int64_t t = random.below(65536);
         const int64_t level = 26 + round_shift(round_shift(t * t, 16) * t, 16) * 190 / 65536;
         const StarTint &tint = STAR_TINTS[random.below(sizeof STAR_TINTS / sizeof STAR_TINTS[0])];
-        const Colour light = {level * 256 * tint.red_percent / 100, level * 256 * tint.green_percent / 100,
+        const Colour light = {level * 256 * tint.red_percent / 100,
+                              level * 256 * tint.green_percent / 100,
                               level * 256 * tint.blue_percent / 100};
         add_star(canvas, x, y, light);
         if (level >= BRIGHT_STAR_LEVEL) {
@@ -412,7 +419,8 @@ int64_t quantise(int64_t value_q8, int bits, int threshold_sixteenths)
     const int64_t scaled_value = clamp(value_q8, 0, 255 * 256) * levels;
     const int64_t level = scaled_value / (255 * 256);
     const int64_t fraction_sixteenths = (scaled_value - level * 255 * 256) * 16 / (255 * 256);
-    const int64_t chosen = std::min(levels, level + (fraction_sixteenths > threshold_sixteenths ? 1 : 0));
+    const int64_t chosen =
+        std::min(levels, level + (fraction_sixteenths > threshold_sixteenths ? 1 : 0));
     // The 8-bit value whose top bits are the level, as the 16-bit screen expands it back.
     return (chosen << (8 - bits)) | (chosen >> (2 * bits - 8));
 }
@@ -444,26 +452,33 @@ Image paint_background()
         for (int x = 0; x < BACKGROUND_WIDTH; x++) {
             Colour pixel = canvas[static_cast<size_t>(y) * BACKGROUND_WIDTH + x];
             // Pixel centre relative to the planet, in radii (Q16).
-            const int64_t dx = round_div((int64_t{2 * (x - PLANET_CENTRE_X) + 1}) * Q16_ONE, 2 * PLANET_RADIUS);
-            const int64_t dy = round_div((int64_t{2 * (y - PLANET_CENTRE_Y) + 1}) * Q16_ONE, 2 * PLANET_RADIUS);
+            const int64_t dx =
+                round_div((int64_t{2 * (x - PLANET_CENTRE_X) + 1}) * Q16_ONE, 2 * PLANET_RADIUS);
+            const int64_t dy =
+                round_div((int64_t{2 * (y - PLANET_CENTRE_Y) + 1}) * Q16_ONE, 2 * PLANET_RADIUS);
             const int64_t radius = integer_sqrt(dx * dx + dy * dy);
             const int64_t edge_pixels_q16 = (radius - Q16_ONE) * PLANET_RADIUS;
             if (edge_pixels_q16 < HAZE_WIDTH_PIXELS * 4 * Q16_ONE && radius > 0) {
                 // Haze: the lit limb glows faintly beyond the edge.
-                const Vector rim = {round_div(dx * Q16_ONE, radius), round_div(dy * Q16_ONE, radius), 0};
+                const Vector rim = {round_div(dx * Q16_ONE, radius),
+                                    round_div(dy * Q16_ONE, radius), 0};
                 const int64_t lit = std::max<int64_t>(0, dot(rim, light));
-                const int64_t fall = decay_q30(std::max<int64_t>(0, edge_pixels_q16), HAZE_WIDTH_PIXELS * Q16_ONE);
-                pixel = add(pixel, scaled(HAZE_COLOUR, multiply(lit, round_shift(fall, Q30_BITS - Q16_BITS))));
+                const int64_t fall =
+                    decay_q30(std::max<int64_t>(0, edge_pixels_q16), HAZE_WIDTH_PIXELS * Q16_ONE);
+                pixel = add(pixel, scaled(HAZE_COLOUR,
+                                          multiply(lit, round_shift(fall, Q30_BITS - Q16_BITS))));
             }
             const int64_t coverage = clamp(Q16_ONE / 2 - edge_pixels_q16, 0, Q16_ONE);
             if (coverage > 0) {
                 const int64_t inside = std::min<int64_t>(radius, Q16_ONE - 1);
-                const int64_t scale = radius > inside ? round_div(inside * Q16_ONE, radius) : Q16_ONE;
+                const int64_t scale =
+                    radius > inside ? round_div(inside * Q16_ONE, radius) : Q16_ONE;
                 const Vector normal = {multiply(dx, scale), multiply(dy, scale),
-                                       integer_sqrt(Q16_ONE * Q16_ONE - multiply(dx, scale) * multiply(dx, scale) -
+                                       integer_sqrt(Q16_ONE * Q16_ONE -
+                                                    multiply(dx, scale) * multiply(dx, scale) -
                                                     multiply(dy, scale) * multiply(dy, scale))};
-                const Colour surface_colour =
-                    scaled(scaled(surface.colour_at(normal), light_at(normal, light)), PLANET_GAIN_Q16);
+                const Colour surface_colour = scaled(
+                    scaled(surface.colour_at(normal), light_at(normal, light)), PLANET_GAIN_Q16);
                 pixel = mix(pixel, surface_colour, coverage);
             }
             image.at(x, y) = dithered(pixel, x, y);

@@ -11,7 +11,7 @@ constexpr uint32_t INFO_HEADER_SIZE = 40;
 constexpr uint32_t PLANES = 1;
 constexpr uint32_t BITS_PER_PIXEL = 24;
 constexpr uint32_t COMPRESSION_NONE = 0;
-constexpr uint32_t PIXELS_PER_METRE = 2835;  // 72 dots per inch
+constexpr uint32_t PIXELS_PER_METRE = 2835; // 72 dots per inch
 
 } // namespace
 

@@ -12,7 +12,7 @@ namespace media {
 namespace {
 
 constexpr int RATE = EFFECT_RATE;
-constexpr int BRIGHT_LIMIT_HZ = 7200;  // partials stay below the device's 8 kHz limit
+constexpr int BRIGHT_LIMIT_HZ = 7200; // partials stay below the device's 8 kHz limit
 
 int ms(int milliseconds)
 {
@@ -53,10 +53,11 @@ Pcm16 make_shot()
     StateVariableFilter filter;
     for (int t = 0; t < length; t++) {
         const int64_t pitch = glide(hz(2400), hz(330), t, ms(20));
-        const int64_t wave = additive_sample(Waveform::SQUARE, tone.tick(pitch, RATE), pitch, BRIGHT_LIMIT_HZ);
+        const int64_t wave =
+            additive_sample(Waveform::SQUARE, tone.tick(pitch, RATE), pitch, BRIGHT_LIMIT_HZ);
         const int64_t under = sine_q30(body.tick(pitch / 2, RATE));
-        const int64_t envelope = round_shift(decay_q30(t, ms(32)) * smooth_rise_q30(t, ms(2)),
-                                             Q30_BITS);
+        const int64_t envelope =
+            round_shift(decay_q30(t, ms(32)) * smooth_rise_q30(t, ms(2)), Q30_BITS);
         filter.tune(static_cast<int>(glide(6400, 900, t, ms(38))), Q16_ONE * 6 / 10, RATE);
         const int64_t mixed = percent(wave, 70) + percent(under, 40);
         out[static_cast<std::size_t>(t)] =
@@ -68,14 +69,14 @@ Pcm16 make_shot()
 // --- ROCK_1 .. ROCK_4: filtered noise with a falling thump, longer and lower with size.
 struct RockBlast {
     int length_ms;
-    int cutoff_start_hz;     // the noise's low pass opens here ...
-    int cutoff_end_hz;       // ... and closes down to here
+    int cutoff_start_hz; // the noise's low pass opens here ...
+    int cutoff_end_hz;   // ... and closes down to here
     int sweep_half_life_ms;
-    int decay_half_life_ms;  // of the noise
-    int thump_start_hz;      // a sine falling under the noise
+    int decay_half_life_ms; // of the noise
+    int thump_start_hz;     // a sine falling under the noise
     int thump_end_hz;
     int thump_percent;
-    int grains_per_second;   // crackle of breaking rock
+    int grains_per_second; // crackle of breaking rock
     int fade_out_ms;
     int peak_tenths_db;
     uint32_t seed;
@@ -104,25 +105,36 @@ Pcm16 make_rock_blast(const RockBlast &blast)
         const int64_t noise_envelope = round_shift(
             decay_q30(t, ms(blast.decay_half_life_ms)) * smooth_rise_q30(t, ms(1)), Q30_BITS);
         const int32_t noise = apply_gain(noise_filter.process(random.noise()).low, noise_envelope);
-        const int32_t grains =
-            apply_gain(grain_filter.process(crackle(random, blast.grains_per_second)).band,
-                       noise_envelope);
+        const int32_t grains = apply_gain(
+            grain_filter.process(crackle(random, blast.grains_per_second)).band, noise_envelope);
         const int64_t pitch = glide(hz(blast.thump_start_hz), hz(blast.thump_end_hz), t, ms(60));
         const int64_t thump_envelope = round_shift(
             decay_q30(t, ms(blast.decay_half_life_ms) * 3 / 2) * smooth_rise_q30(t, ms(3)),
             Q30_BITS);
-        const int32_t body = to_sample(round_shift(
-            sine_q30(thump.tick(pitch, RATE)) * thump_envelope, Q30_BITS));
+        const int32_t body =
+            to_sample(round_shift(sine_q30(thump.tick(pitch, RATE)) * thump_envelope, Q30_BITS));
         out[static_cast<std::size_t>(t)] =
             noise + grains / 2 + static_cast<int32_t>(percent(body, blast.thump_percent));
     }
     return finish(out, ms(1), ms(blast.fade_out_ms), blast.peak_tenths_db);
 }
 
-Pcm16 make_rock_1() { return make_rock_blast(ROCK_BLASTS[0]); }
-Pcm16 make_rock_2() { return make_rock_blast(ROCK_BLASTS[1]); }
-Pcm16 make_rock_3() { return make_rock_blast(ROCK_BLASTS[2]); }
-Pcm16 make_rock_4() { return make_rock_blast(ROCK_BLASTS[3]); }
+Pcm16 make_rock_1()
+{
+    return make_rock_blast(ROCK_BLASTS[0]);
+}
+Pcm16 make_rock_2()
+{
+    return make_rock_blast(ROCK_BLASTS[1]);
+}
+Pcm16 make_rock_3()
+{
+    return make_rock_blast(ROCK_BLASTS[2]);
+}
+Pcm16 make_rock_4()
+{
+    return make_rock_blast(ROCK_BLASTS[3]);
+}
 
 // --- THRUST: a steady low roar (two-pole noise and a fluttering low drone). It has no
 // envelope of its own so that repeats joined end to end sound like one engine.
@@ -145,7 +157,8 @@ Pcm16 make_thrust()
         const int64_t flutter_q30 = sine_q30(flutter.tick(hz(31), RATE));
         const int64_t drone_gain = Q30_ONE * 3 / 4 + round_shift(flutter_q30, 2);
         const int32_t hum = to_sample(round_shift(
-            additive_sample(Waveform::SAW, drone.tick(hz(58), RATE), hz(58), 420) * drone_gain, Q30_BITS));
+            additive_sample(Waveform::SAW, drone.tick(hz(58), RATE), hz(58), 420) * drone_gain,
+            Q30_BITS));
         out[static_cast<std::size_t>(t)] =
             soft_clip(int64_t{rumble} * 3 + resonance / 3 + percent(hum, 22));
     }
@@ -171,20 +184,22 @@ Pcm16 make_ship_explosion()
     Oscillator thump;
     for (int t = 0; t < length; t++) {
         const int32_t white = random.noise();
-        const int32_t crack = apply_gain(white - crack_smoothing.process(white), decay_q30(t, ms(14)));
+        const int32_t crack =
+            apply_gain(white - crack_smoothing.process(white), decay_q30(t, ms(14)));
 
         body_filter.tune(static_cast<int>(glide(4200, 140, t, ms(260))), Q16_ONE * 9 / 10, RATE);
         const int64_t body_envelope =
             round_shift(smooth_rise_q30(t, ms(4)) * decay_q30(t, ms(300)), Q30_BITS);
         const int32_t body = apply_gain(body_filter.process(random.noise()).low, body_envelope);
 
-        const int density = static_cast<int>(20 + round_shift(420 * decay_q30(t, ms(220)), Q30_BITS));
-        const int32_t grains = apply_gain(grain_filter.process(crackle(random, density)).band,
-                                          decay_q30(t, ms(380)));
+        const int density =
+            static_cast<int>(20 + round_shift(420 * decay_q30(t, ms(220)), Q30_BITS));
+        const int32_t grains =
+            apply_gain(grain_filter.process(crackle(random, density)).band, decay_q30(t, ms(380)));
 
-        const int32_t rumble = apply_gain(
-            rumble_second.process(rumble_first.process(random.noise())) * 4,
-            round_shift(smooth_rise_q30(t, ms(40)) * decay_q30(t, ms(520)), Q30_BITS));
+        const int32_t rumble =
+            apply_gain(rumble_second.process(rumble_first.process(random.noise())) * 4,
+                       round_shift(smooth_rise_q30(t, ms(40)) * decay_q30(t, ms(520)), Q30_BITS));
 
         const int64_t pitch = glide(hz(95), hz(28), t, ms(150));
         const int32_t boom = to_sample(round_shift(
@@ -203,8 +218,8 @@ Pcm16 make_ship_explosion()
 struct LamentNote {
     int start_ms;
     int length_ms;
-    int note;         // MIDI note number
-    int sink_cents;   // the glide downwards over the note
+    int note;       // MIDI note number
+    int sink_cents; // the glide downwards over the note
 };
 
 const LamentNote LAMENT[] = {
@@ -228,13 +243,15 @@ Signal lament_note(const LamentNote &spec)
         const int64_t sink_q16 = -round_div(int64_t{spec.sink_cents} * Q16_ONE *
                                                 (Q30_ONE - decay_q30(t, ms(spec.length_ms / 3))),
                                             100 * Q30_ONE);
-        const int64_t depth_q16 = round_shift(Q16_ONE * 18 / 100 * smooth_rise_q30(t, ms(260)),
-                                              Q30_BITS);
-        const int64_t wobble = round_shift(sine_q30(vibrato.tick(hz(5), RATE)) * depth_q16, Q30_BITS);
+        const int64_t depth_q16 =
+            round_shift(Q16_ONE * 18 / 100 * smooth_rise_q30(t, ms(260)), Q30_BITS);
+        const int64_t wobble =
+            round_shift(sine_q30(vibrato.tick(hz(5), RATE)) * depth_q16, Q30_BITS);
         const int64_t pitch = note_hz_q16(spec.note, sink_q16 + wobble);
         const int64_t wave =
             additive_sample(Waveform::TRIANGLE, voice.tick(pitch, RATE), pitch, BRIGHT_LIMIT_HZ) +
-            percent(additive_sample(Waveform::SQUARE, sub.tick(pitch / 2, RATE), pitch / 2, 1400), 35);
+            percent(additive_sample(Waveform::SQUARE, sub.tick(pitch / 2, RATE), pitch / 2, 1400),
+                    35);
         const int64_t envelope =
             round_shift(round_shift(smooth_rise_q30(t, ms(18)) * decay_q30(t, ms(420)), Q30_BITS) *
                             smooth_rise_q30(length - t, ms(60)),
@@ -262,20 +279,16 @@ Pcm16 make_game_over()
 
 // --- EXTRA_LIFE: a bell struck on four rising notes of a major arpeggio.
 struct BellPartial {
-    int ratio_percent;   // of the fundamental
+    int ratio_percent; // of the fundamental
     int level_percent;
     int half_life_ms;
 };
 
 const BellPartial BELL_PARTIALS[] = {
-    {100, 100, 190},
-    {200, 38, 120},
-    {276, 22, 70},
-    {300, 14, 90},
-    {540, 8, 40},
+    {100, 100, 190}, {200, 38, 120}, {276, 22, 70}, {300, 14, 90}, {540, 8, 40},
 };
 
-const int CHIME_NOTES[] = {84, 88, 91, 96};  // C6, E6, G6, C7
+const int CHIME_NOTES[] = {84, 88, 91, 96}; // C6, E6, G6, C7
 constexpr int CHIME_STEP_MS = 85;
 constexpr int CHIME_LENGTH_MS = 900;
 
@@ -292,7 +305,8 @@ Signal bell(int note, int length)
         for (int t = 0; t < length; t++) {
             const int64_t envelope = round_shift(
                 smooth_rise_q30(t, ms(2)) * decay_q30(t, ms(partial.half_life_ms)), Q30_BITS);
-            const int64_t wave = percent(sine_q30(oscillator.tick(pitch, RATE)), partial.level_percent);
+            const int64_t wave =
+                percent(sine_q30(oscillator.tick(pitch, RATE)), partial.level_percent);
             out[static_cast<std::size_t>(t)] += to_sample(round_shift(wave * envelope, Q30_BITS));
         }
     }

@@ -6,14 +6,15 @@
 
 namespace media {
 
-constexpr int EFFECT_RATE = 16000;  // the rate the game opens its audio device at
+constexpr int EFFECT_RATE = 16000; // the rate the game opens its audio device at
 
 struct Effect {
-    const char *file_name;  // under sounds/
+    const char *file_name; // under sounds/
     Pcm16 (*make)();
 };
 
-extern const Effect EFFECTS[9];  // in EffectId order: shot, rocks 1-4, thrust, explosion, game over, extra life
+extern const Effect
+    EFFECTS[9]; // in EffectId order: shot, rocks 1-4, thrust, explosion, game over, extra life
 
 } // namespace media
 

@@ -8,11 +8,11 @@ namespace media {
 
 namespace {
 
-constexpr int64_t PI_Q30 = 3373259426;        // pi * 2^30
-constexpr int64_t LN2_Q30 = 744261118;        // ln 2 * 2^30
-constexpr int64_t LOG2_10_Q30 = 3566893132;   // log2 10 * 2^30
+constexpr int64_t PI_Q30 = 3373259426;      // pi * 2^30
+constexpr int64_t LN2_Q30 = 744261118;      // ln 2 * 2^30
+constexpr int64_t LOG2_10_Q30 = 3566893132; // log2 10 * 2^30
 constexpr int SINE_TABLE_BITS = 12;
-constexpr int SINE_TABLE_SIZE = 1 << SINE_TABLE_BITS;  // entries per full turn
+constexpr int SINE_TABLE_SIZE = 1 << SINE_TABLE_BITS; // entries per full turn
 constexpr int SINE_FRACTION_BITS = 32 - SINE_TABLE_BITS;
 constexpr int SERIES_TERMS = 12;
 
@@ -160,6 +160,12 @@ uint32_t phase_step(int64_t hz_q16, int rate)
 {
     const int64_t step = round_div(hz_q16 * Q16_ONE, rate);
     return static_cast<uint32_t>(static_cast<uint64_t>(step) & 0xFFFFFFFFu);
+}
+
+uint32_t degrees_to_phase(int64_t degrees)
+{
+    const int64_t turned = (degrees % 360 + 360) % 360;
+    return static_cast<uint32_t>(round_div(turned * static_cast<int64_t>(PHASE_TURN), 360));
 }
 
 int64_t note_hz_q16(int note, int64_t detune_q16)

@@ -8,10 +8,10 @@
 namespace media {
 
 constexpr int Q30_BITS = 30;
-constexpr int64_t Q30_ONE = int64_t{1} << Q30_BITS;  // 1.0 in Q30
+constexpr int64_t Q30_ONE = int64_t{1} << Q30_BITS; // 1.0 in Q30
 constexpr int Q16_BITS = 16;
-constexpr int64_t Q16_ONE = int64_t{1} << Q16_BITS;  // 1.0 in Q16
-constexpr uint64_t PHASE_TURN = uint64_t{1} << 32;   // a full cycle of a 32-bit phase
+constexpr int64_t Q16_ONE = int64_t{1} << Q16_BITS; // 1.0 in Q16
+constexpr uint64_t PHASE_TURN = uint64_t{1} << 32;  // a full cycle of a 32-bit phase
 
 // value / 2^bits, rounded half away from zero (never shifts a negative value).
 int64_t round_shift(int64_t value, int bits);
@@ -32,6 +32,8 @@ int64_t integer_sqrt(int64_t value);
 
 // Phase step per sample of a tone of `hz_q16` Hz (Q16) at `rate` samples per second.
 uint32_t phase_step(int64_t hz_q16, int rate);
+// The phase of an angle in whole degrees, of either sign.
+uint32_t degrees_to_phase(int64_t degrees);
 // Frequency in Q16 Hz of a MIDI note number, with an offset in 1/65536 semitones.
 int64_t note_hz_q16(int note, int64_t detune_q16 = 0);
 

@@ -19,7 +19,7 @@ struct ShipEdge {
     int from_angle;
     int to_radius;
     int to_angle;
-    bool nose;  // the two long edges meeting at the nose; the others form the notched rear
+    bool nose; // the two long edges meeting at the nose; the others form the notched rear
 };
 
 const ShipEdge SHIP_EDGES[] = {
@@ -29,35 +29,29 @@ const ShipEdge SHIP_EDGES[] = {
     {6, 225, 12, 0, true},
 };
 
-constexpr int ICON_HEADING = 45;           // degrees, nose up and to the right
+constexpr int ICON_HEADING = 45; // degrees, nose up and to the right
 constexpr Rgb NOSE_COLOUR = {128, 128, 255};
 constexpr Rgb REAR_COLOUR = {0, 0, 192};
 const char NOSE_HEX[] = "#8080ff";
 const char REAR_HEX[] = "#0000c0";
-const char GLOW_HEX[] = "#262a66";  // the nose colour at a fifth over the tile, mixed in advance
+const char GLOW_HEX[] = "#262a66"; // the nose colour at a fifth over the tile, mixed in advance
 
 // The ship's extent for the heading above, in its own units: x -6 .. 8.49, y -8.49 .. 6.
-constexpr int64_t SHIP_MIDDLE_X_Q16 = 81460;   // 1.243: the box's centre, right of the ship's
-constexpr int64_t SHIP_MIDDLE_Y_Q16 = -81460;  // and above it
+constexpr int64_t SHIP_MIDDLE_X_Q16 = 81460;  // 1.243: the box's centre, right of the ship's
+constexpr int64_t SHIP_MIDDLE_Y_Q16 = -81460; // and above it
 
 constexpr int SVG_SIZE = 48;
-constexpr int64_t SVG_SCALE_Q16 = 144179;      // 2.2 pixels per ship unit
+constexpr int64_t SVG_SCALE_Q16 = 144179; // 2.2 pixels per ship unit
 constexpr int64_t SVG_STROKE_HUNDREDTHS = 240;
 constexpr int64_t SVG_GLOW_HUNDREDTHS = 620;
 
-constexpr int64_t BITMAP_SCALE_Q16 = 111411;   // 1.7 pixels per ship unit
-constexpr int64_t BITMAP_HALF_WIDTH_Q8 = 256;  // lines two pixels wide
+constexpr int64_t BITMAP_SCALE_Q16 = 111411;  // 1.7 pixels per ship unit
+constexpr int64_t BITMAP_HALF_WIDTH_Q8 = 256; // lines two pixels wide
 
 struct Point {
     int64_t x_q16;
     int64_t y_q16;
 };
-
-uint32_t degrees_to_phase(int64_t degrees)
-{
-    const int64_t turn_fraction = round_div(((degrees % 360) + 360) % 360 * (int64_t{1} << 24), 360);
-    return static_cast<uint32_t>(turn_fraction << 8);
-}
 
 // An end of a segment in ship units (Q16), y growing downwards as on the screen.
 Point ship_point(int radius, int angle)
@@ -93,7 +87,8 @@ std::string hundredths(int64_t value)
 
 std::string svg_line(const ShipEdge &edge, const char *colour, int64_t width_hundredths)
 {
-    const Point from = placed(ship_point(edge.from_radius, edge.from_angle), SVG_SIZE, SVG_SCALE_Q16);
+    const Point from =
+        placed(ship_point(edge.from_radius, edge.from_angle), SVG_SIZE, SVG_SCALE_Q16);
     const Point to = placed(ship_point(edge.to_radius, edge.to_angle), SVG_SIZE, SVG_SCALE_Q16);
     return "    <line x1=\"" + decimal(from.x_q16) + "\" y1=\"" + decimal(from.y_q16) + "\" x2=\"" +
            decimal(to.x_q16) + "\" y2=\"" + decimal(to.y_q16) + "\" stroke=\"" + colour +
@@ -129,7 +124,8 @@ int64_t distance_squared_q8(int64_t px, int64_t py, const Point &a_q16, const Po
     const int64_t length_squared = dx * dx + dy * dy;
     int64_t t_q16 = 0;
     if (length_squared > 0) {
-        t_q16 = clamp(round_div(((px - ax) * dx + (py - ay) * dy) * Q16_ONE, length_squared), 0, Q16_ONE);
+        t_q16 = clamp(round_div(((px - ax) * dx + (py - ay) * dy) * Q16_ONE, length_squared), 0,
+                      Q16_ONE);
     }
     const int64_t cx = ax + round_shift(dx * t_q16, Q16_BITS);
     const int64_t cy = ay + round_shift(dy * t_q16, Q16_BITS);
@@ -142,7 +138,8 @@ std::string icon_svg()
 {
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 "
+        "48\">\n"
         "  <title>Orbitshard</title>\n"
         "  <defs>\n"
         "    <radialGradient id=\"space\" cx=\"30%\" cy=\"25%\" r=\"85%\">\n"
@@ -153,8 +150,8 @@ std::string icon_svg()
         "  <rect x=\"1\" y=\"1\" width=\"46\" height=\"46\" rx=\"10\" fill=\"url(#space) #0b0e24\" "
         "stroke=\"#2b3270\" stroke-width=\"1\"/>\n";
     for (const TileStar &star : TILE_STARS) {
-        svg += "  <circle cx=\"" + tenths(star.x_tenths) + "\" cy=\"" + tenths(star.y_tenths) + "\" r=\"" +
-               tenths(star.radius_tenths) + "\" fill=\"#d8dcff\" fill-opacity=\"" +
+        svg += "  <circle cx=\"" + tenths(star.x_tenths) + "\" cy=\"" + tenths(star.y_tenths) +
+               "\" r=\"" + tenths(star.radius_tenths) + "\" fill=\"#d8dcff\" fill-opacity=\"" +
                hundredths(star.opacity_percent) + "\"/>\n";
     }
     svg += "  <g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
@@ -186,10 +183,10 @@ Image window_icon()
                     if (edge.nose != nose) {
                         continue;
                     }
-                    const Point from = placed(ship_point(edge.from_radius, edge.from_angle), WINDOW_ICON_SIZE,
-                                              BITMAP_SCALE_Q16);
-                    const Point to = placed(ship_point(edge.to_radius, edge.to_angle), WINDOW_ICON_SIZE,
-                                            BITMAP_SCALE_Q16);
+                    const Point from = placed(ship_point(edge.from_radius, edge.from_angle),
+                                              WINDOW_ICON_SIZE, BITMAP_SCALE_Q16);
+                    const Point to = placed(ship_point(edge.to_radius, edge.to_angle),
+                                            WINDOW_ICON_SIZE, BITMAP_SCALE_Q16);
                     if (distance_squared_q8(px, py, from, to) <= limit) {
                         image.at(x, y) = nose ? NOSE_COLOUR : REAR_COLOUR;
                     }

@@ -80,10 +80,12 @@ S3mSample make_snare()
     Oscillator high_skin;
     for (int t = 0; t < length; t++) {
         const int64_t skin_envelope = envelope_product(smooth_rise_q30(t, 4), decay_q30(t, ms(24)));
-        const int64_t skin = sine_q30(low_skin.tick(glide(hz(230), hz(185), t, ms(10)), DRUM_RATE)) +
-                             sine_q30(high_skin.tick(hz(340), DRUM_RATE)) / 2;
+        const int64_t skin =
+            sine_q30(low_skin.tick(glide(hz(230), hz(185), t, ms(10)), DRUM_RATE)) +
+            sine_q30(high_skin.tick(hz(340), DRUM_RATE)) / 2;
         const StateVariableFilter::Output noise = rattle.process(random.noise());
-        const int64_t noise_envelope = envelope_product(smooth_rise_q30(t, 4), decay_q30(t, ms(68)));
+        const int64_t noise_envelope =
+            envelope_product(smooth_rise_q30(t, 4), decay_q30(t, ms(68)));
         out[static_cast<size_t>(t)] = to_sample(envelope_product(skin, skin_envelope)) * 7 / 10 +
                                       apply_gain(noise.band + noise.high / 2, noise_envelope);
     }
@@ -98,7 +100,8 @@ Signal metal_noise(uint32_t seed, int length, int half_life_ms, int cutoff_hz)
     shimmer.tune(cutoff_hz, Q16_ONE * 7 / 10, DRUM_RATE);
     for (int t = 0; t < length; t++) {
         const StateVariableFilter::Output noise = shimmer.process(random.noise());
-        const int64_t envelope = envelope_product(smooth_rise_q30(t, 3), decay_q30(t, ms(half_life_ms)));
+        const int64_t envelope =
+            envelope_product(smooth_rise_q30(t, 3), decay_q30(t, ms(half_life_ms)));
         out[static_cast<size_t>(t)] = apply_gain(noise.high + noise.band / 3, envelope);
     }
     return out;
@@ -121,12 +124,12 @@ S3mSample make_crash()
 
 // --- Pitched voices. A voice is built at middle C with a period of a power-of-two samples.
 struct VoiceShape {
-    int period;               // samples per cycle at middle C
-    int loop_start;           // samples of attack before the loop (a multiple of the period)
-    int loop_length;          // 0: one-shot; otherwise a power of two, a multiple of the period
+    int period;      // samples per cycle at middle C
+    int loop_start;  // samples of attack before the loop (a multiple of the period)
+    int loop_length; // 0: one-shot; otherwise a power of two, a multiple of the period
     int harmonics;
-    int saw_percent;          // the mix of partials: saw (all) ...
-    int square_percent;       // ... and square (odd only)
+    int saw_percent;    // the mix of partials: saw (all) ...
+    int square_percent; // ... and square (odd only)
     int attack_samples;
     int attack_brightness;    // the harmonic where the roll-off starts, at the first sample ...
     int sustain_brightness;   // ... and at the loop start and after
@@ -169,9 +172,11 @@ int64_t voice_sample(const VoiceShape &shape, uint64_t t, uint32_t step, int64_t
 
 Pcm16 render_voice(const VoiceShape &shape)
 {
-    const int length = shape.loop_length > 0 ? shape.loop_start + shape.loop_length : shape.one_shot_length;
+    const int length =
+        shape.loop_length > 0 ? shape.loop_start + shape.loop_length : shape.one_shot_length;
     const uint32_t step = static_cast<uint32_t>(PHASE_TURN / static_cast<uint64_t>(shape.period));
-    const uint64_t cycles = shape.loop_length > 0 ? static_cast<uint64_t>(shape.loop_length / shape.period) : 0;
+    const uint64_t cycles =
+        shape.loop_length > 0 ? static_cast<uint64_t>(shape.loop_length / shape.period) : 0;
     const uint32_t chorus_step =
         cycles > 0 ? static_cast<uint32_t>(PHASE_TURN / static_cast<uint64_t>(shape.loop_length) *
                                            (cycles + static_cast<uint64_t>(shape.detune_cycles)))
@@ -181,8 +186,8 @@ Pcm16 render_voice(const VoiceShape &shape)
         // Envelopes move during the attack and hold still in the loop, which is thus periodic.
         const int frozen = shape.loop_length > 0 ? std::min(t, shape.loop_start) : t;
         const int64_t brightness_q16 =
-            glide(int64_t{shape.attack_brightness} * Q16_ONE, int64_t{shape.sustain_brightness} * Q16_ONE,
-                  frozen, shape.brightness_half_life);
+            glide(int64_t{shape.attack_brightness} * Q16_ONE,
+                  int64_t{shape.sustain_brightness} * Q16_ONE, frozen, shape.brightness_half_life);
         int64_t level = smooth_rise_q30(frozen, shape.attack_samples);
         if (shape.amplitude_half_life > 0) {
             const int64_t settle = glide(Q30_ONE, Q30_ONE * shape.sustain_percent / 100, frozen,
@@ -191,7 +196,9 @@ Pcm16 render_voice(const VoiceShape &shape)
         }
         int64_t wave = voice_sample(shape, static_cast<uint64_t>(t), step, brightness_q16);
         if (shape.detune_cycles != 0) {
-            wave = (wave + voice_sample(shape, static_cast<uint64_t>(t), chorus_step, brightness_q16)) / 2;
+            wave = (wave +
+                    voice_sample(shape, static_cast<uint64_t>(t), chorus_step, brightness_q16)) /
+                   2;
         }
         out[static_cast<size_t>(t)] = to_sample(envelope_product(wave, level));
     }
@@ -201,7 +208,8 @@ Pcm16 render_voice(const VoiceShape &shape)
         for (const int32_t value : out) {
             peak = std::max<int64_t>(peak, value < 0 ? -int64_t{value} : value);
         }
-        const int64_t target = round_shift(FULL_SCALE * decibels_to_gain_q30(VOICE_PEAK_TENTHS_DB), Q30_BITS);
+        const int64_t target =
+            round_shift(FULL_SCALE * decibels_to_gain_q30(VOICE_PEAK_TENTHS_DB), Q30_BITS);
         Pcm16 pcm(out.size());
         for (size_t i = 0; i < out.size(); i++) {
             pcm[i] = static_cast<int16_t>(round_div(int64_t{out[i]} * target, peak));

@@ -19,14 +19,15 @@
 namespace {
 
 struct Output {
-    std::string path;  // relative to OUTDIR
+    std::string path; // relative to OUTDIR
     std::function<media::Bytes()> make;
 };
 
 std::vector<Output> outputs()
 {
     std::vector<Output> list;
-    list.push_back({"images/redspot-e.bmp", [] { return media::bmp_file(media::paint_background()); }});
+    list.push_back(
+        {"images/redspot-e.bmp", [] { return media::bmp_file(media::paint_background()); }});
     for (const media::Effect &effect : media::EFFECTS) {
         list.push_back({std::string("sounds/") + effect.file_name,
                         [&effect] { return media::wav_file(effect.make(), media::EFFECT_RATE); }});
@@ -36,7 +37,8 @@ std::vector<Output> outputs()
                         const std::string svg = media::icon_svg();
                         return media::Bytes(svg.begin(), svg.end());
                     }});
-    list.push_back({"icons/orbitshard-32.bmp", [] { return media::bmp_file(media::window_icon()); }});
+    list.push_back(
+        {"icons/orbitshard-32.bmp", [] { return media::bmp_file(media::window_icon()); }});
     return list;
 }
 
@@ -50,7 +52,8 @@ bool write_file(const std::filesystem::path &path, const media::Bytes &bytes)
         return false;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) {
         fprintf(stderr, "orbitshard-media: cannot write %s\n", path.c_str());

@@ -36,9 +36,9 @@ const char SONG_TITLE[] = "Decision";
 
 // The lowest note of each part's register: a chord's root (or tone) is placed in the octave
 // above it.
-constexpr int BASS_REGISTER = 33;      // A1
-constexpr int ARPEGGIO_REGISTER = 52;  // E3
-constexpr int PAD_REGISTER = 57;       // A3
+constexpr int BASS_REGISTER = 33;     // A1
+constexpr int ARPEGGIO_REGISTER = 52; // E3
+constexpr int PAD_REGISTER = 57;      // A3
 
 constexpr int BASS_ACCENT_VOLUME = 44;
 constexpr int BASS_VOLUME = 36;
@@ -47,9 +47,9 @@ constexpr int ARPEGGIO_VOLUME = 22;
 constexpr int PAD_VOLUME = 18;
 constexpr int LEAD_VOLUME = 42;
 constexpr int ECHO_VOLUME = 15;
-constexpr int ECHO_DELAY_ROWS = 3;     // a dotted eighth
-constexpr int VIBRATO_AFTER_ROWS = 2;  // a held note starts to waver after this many rows
-constexpr uint8_t VIBRATO = 0x43;      // speed 4, depth 3
+constexpr int ECHO_DELAY_ROWS = 3;    // a dotted eighth
+constexpr int VIBRATO_AFTER_ROWS = 2; // a held note starts to waver after this many rows
+constexpr uint8_t VIBRATO = 0x43;     // speed 4, depth 3
 
 struct DrumHit {
     char symbol;
@@ -58,13 +58,15 @@ struct DrumHit {
 };
 
 const DrumHit KICK_HITS[] = {{'x', KICK, 50}, {'o', KICK, 30}};
-const DrumHit SNARE_HITS[] = {{'x', SNARE, 64}, {'o', SNARE, 24}, {'1', SNARE, 16}, {'2', SNARE, 21},
-                              {'3', SNARE, 26}, {'4', SNARE, 32}, {'5', SNARE, 38}, {'6', SNARE, 45},
-                              {'7', SNARE, 52}, {'8', SNARE, 58}, {'9', SNARE, 64}};
-const DrumHit HAT_HITS[] = {{'x', CLOSED_HAT, 40}, {'o', CLOSED_HAT, 22}, {'O', OPEN_HAT, 32},
-                            {'C', CRASH, 46}};
+const DrumHit SNARE_HITS[] = {{'x', SNARE, 64}, {'o', SNARE, 24}, {'1', SNARE, 16},
+                              {'2', SNARE, 21}, {'3', SNARE, 26}, {'4', SNARE, 32},
+                              {'5', SNARE, 38}, {'6', SNARE, 45}, {'7', SNARE, 52},
+                              {'8', SNARE, 58}, {'9', SNARE, 64}};
+const DrumHit HAT_HITS[] = {
+    {'x', CLOSED_HAT, 40}, {'o', CLOSED_HAT, 22}, {'O', OPEN_HAT, 32}, {'C', CRASH, 46}};
 
-const char *const NOTE_NAMES[] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+const char *const NOTE_NAMES[] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                  "F#", "G-", "G#", "A-", "A#", "B-"};
 
 [[noreturn]] void malformed(const char *what, const std::string &text)
 {
@@ -102,7 +104,8 @@ S3mCell stop_cell()
 }
 
 template <size_t N>
-void write_drums(S3mPattern &pattern, int first_row, Channel channel, const char *part, const DrumHit (&hits)[N])
+void write_drums(S3mPattern &pattern, int first_row, Channel channel, const char *part,
+                 const DrumHit (&hits)[N])
 {
     if (steps_of(part) == nullptr) {
         return;
@@ -114,7 +117,8 @@ void write_drums(S3mPattern &pattern, int first_row, Channel channel, const char
         bool known = false;
         for (const DrumHit &hit : hits) {
             if (hit.symbol == part[step]) {
-                pattern.rows[first_row + step][channel] = note_cell(S3M_MIDDLE_C, hit.instrument, hit.volume);
+                pattern.rows[first_row + step][channel] =
+                    note_cell(S3M_MIDDLE_C, hit.instrument, hit.volume);
                 known = true;
             }
         }
@@ -124,13 +128,13 @@ void write_drums(S3mPattern &pattern, int first_row, Channel channel, const char
     }
 }
 
-void write_bass(S3mPattern &pattern, int first_row, const Bar &bar)
+void write_bass(S3mPattern &pattern, int first_row, const Chord &chord, const char *bass)
 {
-    const char *part = steps_of(bar.bass);
+    const char *part = steps_of(bass);
     if (part == nullptr) {
         return;
     }
-    const int root = placed(bar.chord->root, BASS_REGISTER);
+    const int root = placed(chord.root, BASS_REGISTER);
     for (int step = 0; step < STEPS_PER_BAR; step++) {
         const int volume = step % 8 == 0 ? BASS_ACCENT_VOLUME : BASS_VOLUME;
         S3mCell &cell = pattern.rows[first_row + step][BASS_CHANNEL];
@@ -142,7 +146,7 @@ void write_bass(S3mPattern &pattern, int first_row, const Bar &bar)
             cell = note_cell(root + 12, BASS, volume);
             break;
         case 'F':
-            cell = note_cell(root + bar.chord->fifth, BASS, volume);
+            cell = note_cell(root + chord.fifth, BASS, volume);
             break;
         case '.':
             cell = stop_cell();
@@ -155,14 +159,14 @@ void write_bass(S3mPattern &pattern, int first_row, const Bar &bar)
     }
 }
 
-void write_arpeggio(S3mPattern &pattern, int first_row, const Bar &bar)
+void write_arpeggio(S3mPattern &pattern, int first_row, const Chord &chord, const char *arpeggio)
 {
-    const char *part = steps_of(bar.arpeggio);
+    const char *part = steps_of(arpeggio);
     if (part == nullptr) {
         return;
     }
-    const int root = placed(bar.chord->root, ARPEGGIO_REGISTER);
-    const int tones[3] = {0, bar.chord->third, bar.chord->fifth};
+    const int root = placed(chord.root, ARPEGGIO_REGISTER);
+    const int tones[3] = {0, chord.third, chord.fifth};
     for (int step = 0; step < STEPS_PER_BAR; step++) {
         if (part[step] == '-') {
             continue;
@@ -177,13 +181,13 @@ void write_arpeggio(S3mPattern &pattern, int first_row, const Bar &bar)
     }
 }
 
-void write_pad(S3mPattern &pattern, int first_row, const Bar &bar)
+void write_pad(S3mPattern &pattern, int first_row, const Chord &chord, bool pad)
 {
-    if (!bar.pad) {
+    if (!pad) {
         return;
     }
-    const int third = placed(bar.chord->root + bar.chord->third, PAD_REGISTER);
-    const int fifth = placed(bar.chord->root + bar.chord->fifth, PAD_REGISTER);
+    const int third = placed(chord.root + chord.third, PAD_REGISTER);
+    const int fifth = placed(chord.root + chord.fifth, PAD_REGISTER);
     pattern.rows[first_row][PAD_LOW_CHANNEL] = note_cell(std::min(third, fifth), PAD, PAD_VOLUME);
     pattern.rows[first_row][PAD_HIGH_CHANNEL] = note_cell(std::max(third, fifth), PAD, PAD_VOLUME);
 }
@@ -192,7 +196,8 @@ void write_pad(S3mPattern &pattern, int first_row, const Bar &bar)
 int parse_note(const std::string &token)
 {
     for (int pitch_class = 0; pitch_class < 12; pitch_class++) {
-        if (token.compare(0, 2, NOTE_NAMES[pitch_class]) == 0 && token[2] >= '0' && token[2] <= '9') {
+        if (token.compare(0, 2, NOTE_NAMES[pitch_class]) == 0 && token[2] >= '0' &&
+            token[2] <= '9') {
             return (token[2] - '0' + 1) * 12 + pitch_class;
         }
     }
@@ -205,7 +210,7 @@ void write_melody(S3mPattern &pattern, int first_row, const char *melody)
         return;
     }
     const std::string line(melody);
-    constexpr size_t token_width = 4;  // three characters and a space
+    constexpr size_t token_width = 4; // three characters and a space
     if (line.size() != STEPS_PER_BAR * token_width - 1) {
         malformed("a melody bar needs sixteen notes", line);
     }
@@ -249,16 +254,18 @@ void finish_lead(S3mPattern &pattern)
 S3mPattern arrange(const Section &section)
 {
     S3mPattern pattern(CHANNEL_COUNT);
-    for (int bar_index = 0; bar_index < BARS_PER_SECTION; bar_index++) {
-        const Bar &bar = section.bars[bar_index];
-        const int first_row = bar_index * STEPS_PER_BAR;
-        write_drums(pattern, first_row, KICK_CHANNEL, bar.kick, KICK_HITS);
-        write_drums(pattern, first_row, SNARE_CHANNEL, bar.snare, SNARE_HITS);
-        write_drums(pattern, first_row, HAT_CHANNEL, bar.hats, HAT_HITS);
-        write_bass(pattern, first_row, bar);
-        write_arpeggio(pattern, first_row, bar);
-        write_pad(pattern, first_row, bar);
-        write_melody(pattern, first_row, bar.melody);
+    for (int bar = 0; bar < BARS_PER_SECTION; bar++) {
+        const Chord &chord = *section.chords[bar];
+        const int first_row = bar * STEPS_PER_BAR;
+        write_drums(pattern, first_row, KICK_CHANNEL, section.kick[bar], KICK_HITS);
+        write_drums(pattern, first_row, SNARE_CHANNEL, section.snare[bar], SNARE_HITS);
+        write_drums(pattern, first_row, HAT_CHANNEL, section.hats[bar], HAT_HITS);
+        write_bass(pattern, first_row, chord, section.bass[bar]);
+        write_arpeggio(pattern, first_row, chord, section.arpeggio[bar]);
+        write_pad(pattern, first_row, chord, section.pad[bar]);
+        if (section.melody != nullptr) {
+            write_melody(pattern, first_row, section.melody[bar]);
+        }
     }
     finish_lead(pattern);
     return pattern;

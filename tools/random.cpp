@@ -7,7 +7,7 @@ namespace media {
 
 namespace {
 
-constexpr uint32_t ZERO_SEED_REPLACEMENT = 0x9E3779B9u;  // xorshift must not start at zero
+constexpr uint32_t ZERO_SEED_REPLACEMENT = 0x9E3779B9u; // xorshift must not start at zero
 
 // A well-mixed hash of a lattice point, for noise that needs no stored table.
 uint32_t hash_point(uint32_t seed, int64_t x, int64_t y)
@@ -33,7 +33,9 @@ int64_t smoothstep_q16(int64_t t)
 
 } // namespace
 
-Random::Random(uint32_t seed) : state_(seed == 0 ? ZERO_SEED_REPLACEMENT : seed) {}
+Random::Random(uint32_t seed) : state_(seed == 0 ? ZERO_SEED_REPLACEMENT : seed)
+{
+}
 
 uint32_t Random::next()
 {

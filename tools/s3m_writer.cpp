@@ -24,7 +24,7 @@ constexpr uint8_t ROW_END = 0;
 constexpr uint8_t HAS_NOTE = 32;
 constexpr uint8_t HAS_VOLUME = 64;
 constexpr uint8_t HAS_COMMAND = 128;
-constexpr int SAMPLE_OFFSET = 32768;  // unsigned samples centre on this value
+constexpr int SAMPLE_OFFSET = 32768; // unsigned samples centre on this value
 
 uint32_t paragraph_of(const Bytes &out)
 {

@@ -15,7 +15,7 @@ constexpr int64_t FOUR_OVER_PI_Q30 = 1367130551;
 constexpr int64_t EIGHT_OVER_PI_SQUARED_Q30 = 870342340;
 constexpr int64_t TWO_PI_OVER_LN2_Q16 = 594066;
 constexpr uint32_t QUARTER_TURN = 0x40000000u;
-constexpr uint32_t PULSE_DUTY_PHASE = 0x20000000u;  // 1/8 turn: pi * k * d for a duty d of 1/4
+constexpr uint32_t PULSE_DUTY_PHASE = 0x20000000u; // 1/8 turn: pi * k * d for a duty d of 1/4
 constexpr int FILTER_STATE_BITS = 8;
 constexpr int COEFFICIENT_BITS = 24;
 
@@ -61,7 +61,8 @@ int64_t additive_sample(Waveform waveform, uint32_t phase, int64_t hz_q16, int l
         case Waveform::SINE:
             break;
         }
-        const int64_t taper = clamp(round_div((limit_q16 - k * hz_q16) * 4 * Q16_ONE, limit_q16), 0, Q16_ONE);
+        const int64_t taper =
+            clamp(round_div((limit_q16 - k * hz_q16) * 4 * Q16_ONE, limit_q16), 0, Q16_ONE);
         sum += round_shift(partial * taper, Q16_BITS);
     }
     switch (waveform) {
@@ -87,7 +88,7 @@ void StateVariableFilter::tune(int cutoff_hz, int64_t damping_q16, int rate)
     const int64_t cutoff = clamp(cutoff_hz, 1, rate * 2 / 5);
     const uint32_t phase = static_cast<uint32_t>(round_div(cutoff * (int64_t{1} << 30), rate));
     frequency_q24_ = round_shift(sine_q30(phase), Q30_BITS - COEFFICIENT_BITS - 1);
-    damping_q24_ = damping_q16 << (COEFFICIENT_BITS - Q16_BITS);
+    damping_q24_ = damping_q16 * (int64_t{1} << (COEFFICIENT_BITS - Q16_BITS));
 }
 
 StateVariableFilter::Output StateVariableFilter::process(int32_t input)

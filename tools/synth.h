@@ -46,8 +46,8 @@ public:
 private:
     int64_t frequency_q24_ = 0;
     int64_t damping_q24_ = 0;
-    int64_t low_ = 0;   // in 1/256 sample units
-    int64_t band_ = 0;  // in 1/256 sample units
+    int64_t low_ = 0;  // in 1/256 sample units
+    int64_t band_ = 0; // in 1/256 sample units
 };
 
 // One-pole low pass, for smoothing noise into rumbles.
@@ -58,7 +58,7 @@ public:
 
 private:
     int64_t coefficient_q24_ = 0;
-    int64_t state_ = 0;  // in 1/256 sample units
+    int64_t state_ = 0; // in 1/256 sample units
 };
 
 // 2^(-t / half_life) in Q30: the decay of struck and plucked sounds.

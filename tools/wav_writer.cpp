@@ -10,7 +10,7 @@ constexpr uint32_t CHANNELS = 1;
 constexpr uint32_t BITS_PER_SAMPLE = 16;
 constexpr uint32_t BYTES_PER_FRAME = CHANNELS * BITS_PER_SAMPLE / 8;
 constexpr uint32_t FMT_CHUNK_SIZE = 16;
-constexpr uint32_t HEADER_AFTER_RIFF_SIZE = 4 + 8 + FMT_CHUNK_SIZE + 8;  // "WAVE", fmt, data head
+constexpr uint32_t HEADER_AFTER_RIFF_SIZE = 4 + 8 + FMT_CHUNK_SIZE + 8; // "WAVE", fmt, data head
 
 } // namespace
 
