@@ -49,7 +49,10 @@ constexpr int LEAD_VOLUME = 42;
 constexpr int ECHO_VOLUME = 15;
 constexpr int ECHO_DELAY_ROWS = 3;    // a dotted eighth
 constexpr int VIBRATO_AFTER_ROWS = 2; // a held note starts to waver after this many rows
-constexpr uint8_t VIBRATO = 0x43;     // speed 4, depth 3
+// Fine vibrato: the wobble is in period steps, which widen with height, so a lead this high
+// needs the fine variant to stay within a fraction of a semitone.
+constexpr char VIBRATO_COMMAND = 'U';
+constexpr uint8_t VIBRATO = 0x52; // speed 5, depth 2
 
 struct DrumHit {
     char symbol;
@@ -237,7 +240,7 @@ void finish_lead(S3mPattern &pattern)
         } else if (held >= 0) {
             held++;
             if (held >= VIBRATO_AFTER_ROWS) {
-                cell.command = 'H';
+                cell.command = VIBRATO_COMMAND;
                 cell.info = VIBRATO;
             }
         }

@@ -98,7 +98,7 @@ const Section INTRO = {
     {nullptr, nullptr, HATS_EIGHTHS, HATS_EIGHTHS}, // hats
     {nullptr, nullptr, BASS_PULSE, BASS_CLIMB},     // bass
     {ARP_RISE, ARP_RISE, ARP_RISE, ARP_RISE},       // arpeggio
-    {true, true, true, true},                       // pad
+    {false, true, true, true},                      // pad
     nullptr,                                        // melody
 };
 

@@ -14,15 +14,8 @@ constexpr int64_t TWO_OVER_PI_Q30 = 683565276;
 constexpr int64_t FOUR_OVER_PI_Q30 = 1367130551;
 constexpr int64_t EIGHT_OVER_PI_SQUARED_Q30 = 870342340;
 constexpr int64_t TWO_PI_OVER_LN2_Q16 = 594066;
-constexpr uint32_t QUARTER_TURN = 0x40000000u;
-constexpr uint32_t PULSE_DUTY_PHASE = 0x20000000u; // 1/8 turn: pi * k * d for a duty d of 1/4
 constexpr int FILTER_STATE_BITS = 8;
 constexpr int COEFFICIENT_BITS = 24;
-
-int64_t cosine_q30(uint32_t phase)
-{
-    return sine_q30(phase + QUARTER_TURN);
-}
 
 } // namespace
 
@@ -53,11 +46,6 @@ int64_t additive_sample(Waveform waveform, uint32_t phase, int64_t hz_q16, int l
             partial = odd ? round_div(sine_q30(partial_phase), k * k) : 0;
             partial = (k % 4 == 3) ? -partial : partial;
             break;
-        case Waveform::PULSE: {
-            const int64_t weight = sine_q30(PULSE_DUTY_PHASE * static_cast<uint32_t>(k));
-            partial = round_div(round_shift(weight * cosine_q30(partial_phase), Q30_BITS), k);
-            break;
-        }
         case Waveform::SINE:
             break;
         }

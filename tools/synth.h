@@ -17,7 +17,7 @@ constexpr int FULL_SCALE = 32767;
 int samples_for_ms(int ms, int rate);
 
 // The shapes the additive oscillator can build, each from its own harmonic series.
-enum class Waveform { SINE, TRIANGLE, SQUARE, SAW, PULSE };
+enum class Waveform { SINE, TRIANGLE, SQUARE, SAW };
 
 // One sample (Q30, about -1 .. 1) of `waveform` at `phase` for a tone of `hz_q16` Hz. Partials
 // fade out between three quarters of `limit_hz` and `limit_hz`, so that as the pitch moves none
