@@ -232,22 +232,22 @@ constexpr int LAMENT_LENGTH_MS = 1350;
 constexpr int LAMENT_ECHO_MS = 140;
 constexpr int LAMENT_ECHO_PERCENT = 28;
 
-Signal lament_note(const LamentNote &spec)
+Signal lament_note(const LamentNote &note)
 {
-    const int length = ms(spec.length_ms);
+    const int length = ms(note.length_ms);
     Signal out(static_cast<std::size_t>(length));
     Oscillator voice;
     Oscillator sub;
     Oscillator vibrato;
     for (int t = 0; t < length; t++) {
-        const int64_t sink_q16 = -round_div(int64_t{spec.sink_cents} * Q16_ONE *
-                                                (Q30_ONE - decay_q30(t, ms(spec.length_ms / 3))),
+        const int64_t sink_q16 = -round_div(int64_t{note.sink_cents} * Q16_ONE *
+                                                (Q30_ONE - decay_q30(t, ms(note.length_ms / 3))),
                                             100 * Q30_ONE);
         const int64_t depth_q16 =
             round_shift(Q16_ONE * 18 / 100 * smooth_rise_q30(t, ms(260)), Q30_BITS);
         const int64_t wobble =
             round_shift(sine_q30(vibrato.tick(hz(5), RATE)) * depth_q16, Q30_BITS);
-        const int64_t pitch = note_hz_q16(spec.note, sink_q16 + wobble);
+        const int64_t pitch = note_hz_q16(note.note, sink_q16 + wobble);
         const int64_t wave =
             additive_sample(Waveform::TRIANGLE, voice.tick(pitch, RATE), pitch, BRIGHT_LIMIT_HZ) +
             percent(additive_sample(Waveform::SQUARE, sub.tick(pitch / 2, RATE), pitch / 2, 1400),
