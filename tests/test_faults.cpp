@@ -374,6 +374,7 @@ TEST_P(DamagedMedia, EndsStartUpWithItsMessageOrRunsNeverCrashes)
         GTEST_SKIP() << "no media in " << SHIPPED_DATA;
     }
     const std::string intact = media_bytes(c.set, c.media);
+    int refused = 0;
     for (const Damage &damage : DAMAGES) {
         SCOPED_TRACE(damage.name);
         ScratchDir dir;
@@ -391,6 +392,7 @@ TEST_P(DamagedMedia, EndsStartUpWithItsMessageOrRunsNeverCrashes)
             EXPECT_EQ(outcome.status, 1);
         }
         if (outcome.status == 1) {
+            refused++;
             expect_fatal_report(outcome.log, c.media);
             EXPECT_FALSE(file_exists(dir.file(STATE_FILE))) << "a failed start writes no saved game";
         } else {
@@ -398,6 +400,8 @@ TEST_P(DamagedMedia, EndsStartUpWithItsMessageOrRunsNeverCrashes)
             EXPECT_EQ(read_file(dir.file(STATE_FILE)).size(), 1827u) << "an orderly quit saves";
         }
     }
+    printf("%s: %d of %zu damaged files refused, the others taken\n", c.media.path, refused,
+           sizeof DAMAGES / sizeof DAMAGES[0]);
 }
 
 std::vector<MediaCase> all_media_cases()
