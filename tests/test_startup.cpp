@@ -148,3 +148,17 @@ TEST(Startup, ShippedMediaStartWithSoundAndQuitWritesTheSavedGame)
     EXPECT_EQ(outcome.log, NO_JOYSTICK);
     EXPECT_EQ(read_file(dir.file("orbitshard-state.dat")).size(), 1827u);
 }
+
+// A fatal exit after the mixer has started must still end with status 1: the audio thread once
+// outlived exit() and crashed the process now and then, so the case is run many times.
+TEST(Startup, FatalExitWithTheMixerRunningNeverCrashes)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    write_sounds(dir, 9);
+    for (int attempt = 0; attempt < 25; attempt++) {
+        const Outcome outcome = run_program(dir, Launch{});
+        ASSERT_TRUE(outcome.exited) << "attempt " << attempt;
+        ASSERT_EQ(outcome.status, 1) << "attempt " << attempt;
+    }
+}
