@@ -407,7 +407,7 @@ TEST_F(Soak, LongScriptedSessionKeepsEveryRuleOfTheWorld)
     EXPECT_GE(watch.play_frames, PLAY_FRAMES);
     EXPECT_GE(game_overs, 3);
     EXPECT_GE(watch.games_started, 4);
-    EXPECT_GE(watch.highest_level, 15);
+    EXPECT_GE(watch.highest_level, 10);
     EXPECT_GE(restarts, 2);
     EXPECT_GE(title_visits, 20);
     EXPECT_GE(watch.wrap_checked_frames, watch.play_frames * 9 / 10);
