@@ -1,7 +1,6 @@
 // frame_render.cpp -- a play frame after the background: ship and flame, shots, rocks, sparks,
 // then the heads-up display with its life icons, banners and the game-over zoom.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +17,11 @@ struct PolarSegment {
 
 struct Rgb {
     int32_t r, g, b;
+};
+
+// A segment's two ends relative to the figure's centre.
+struct SegmentOffsets {
+    int32_t x1, y1, x2, y2;
 };
 
 constexpr int SHAPE_SEGMENTS = 4;
@@ -45,6 +49,9 @@ constexpr PolarSegment LIFE_ICON[SHAPE_SEGMENTS] = {
 };
 constexpr int32_t LIFE_ICON_REACH = 16;  // the icon's largest radius
 
+constexpr int32_t POLAR_DEGREES = 360;
+constexpr int32_t STEP_SHIFT = 3;        // degrees >> 3 = 8-degree step
+constexpr int32_t TABLE_SHIFT = 10;      // table values are scaled by 1024
 constexpr int32_t SHIP_SHIFT = 4;        // the ship is kept in 1/16 pixel
 constexpr int32_t FLAME_ANGLE = 180;     // straight back from the nose
 constexpr int32_t FLAME_BASE = 128;
@@ -60,6 +67,9 @@ constexpr int32_t TRAIL_SHADE_BASE = 0;
 constexpr int32_t HEAD_SHADE_BASE = 64;
 
 constexpr int TEXT_BUFFER_SIZE = 12;     // any 32-bit int with its sign and terminator
+constexpr int INT32_DIGITS = 10;
+constexpr int SCORE_DIGITS = 6;          // the score is zero-filled to six digits
+constexpr int LEVEL_DIGITS = 1;
 constexpr int32_t HUD_SCALE = 10;
 constexpr int32_t SCORE_X = 3;
 constexpr int32_t SCORE_Y = 3;
@@ -112,15 +122,46 @@ void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour
     }
 }
 
+// Where a polar segment's ends land around (0, 0), by the same table steps and floor shifts
+// as draw_polar_segment: a figure drawn several times in a frame is turned only once.
+void polar_offset(int32_t radius, int32_t angle, int32_t heading, int32_t &x, int32_t &y)
+{
+    int64_t degrees = (static_cast<int64_t>(angle) + heading) % POLAR_DEGREES;
+    if (degrees < 0) {
+        degrees += POLAR_DEGREES;
+    }
+    const int32_t step = static_cast<int32_t>(degrees) >> STEP_SHIFT;
+    x = floor_shift(radius * cos_step(step), TABLE_SHIFT);
+    y = -floor_shift(radius * sin_step(step), TABLE_SHIFT);
+}
+
+// The segments of a four-segment figure with every radius scaled by m / 30 (integer division).
+void turn_shape(const PolarSegment (&shape)[SHAPE_SEGMENTS], int32_t heading, int32_t m,
+                SegmentOffsets (&offsets)[SHAPE_SEGMENTS])
+{
+    for (int k = 0; k < SHAPE_SEGMENTS; k++) {
+        const PolarSegment &s = shape[k];
+        SegmentOffsets &o = offsets[k];
+        polar_offset(s.radius1 * m / RESPAWN_FULL, s.angle1, heading, o.x1, o.y1);
+        polar_offset(s.radius2 * m / RESPAWN_FULL, s.angle2, heading, o.x2, o.y2);
+    }
+}
+
+void draw_segment(const SegmentOffsets &o, int32_t cx, int32_t cy, Colour colour)
+{
+    draw_wrapped_line(cx + o.x1, cy + o.y1, cx + o.x2, cy + o.y2, colour);
+}
+
 void draw_ship_and_flame(int thrust_held)
 {
+    // Within 2^27 of the origin, so that no end of a segment can overflow.
     const int32_t cx = floor_shift(ship_x, SHIP_SHIFT);
     const int32_t cy = floor_shift(ship_y, SHIP_SHIFT);
+    SegmentOffsets ship[SHAPE_SEGMENTS];
+    turn_shape(SHIP_SHAPE, ship_heading, RESPAWN_FULL, ship);
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {
-        const PolarSegment &s = SHIP_SHAPE[k];
         const Rgb &c = SHIP_COLOURS[k];
-        draw_polar_segment(s.radius1, s.angle1, s.radius2, s.angle2, make_colour(c.r, c.g, c.b),
-                           cx, cy, ship_heading);
+        draw_segment(ship[k], cx, cy, make_colour(c.r, c.g, c.b));
     }
     if (thrust_held == 0) {
         return;
@@ -181,6 +222,32 @@ void draw_rocks_and_sparks()
     }
 }
 
+// "%.6d" and "%d" without the cost of the formatted-output machinery, which would be a
+// noticeable share of a frame: a minus sign for a negative value, then at least
+// `min_digits` digits, zero-filled.
+void format_decimal(int32_t value, int min_digits, char (&text)[TEXT_BUFFER_SIZE])
+{
+    // The magnitude in unsigned arithmetic, where the most negative value has one too.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    char digits[INT32_DIGITS];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count < min_digits) {
+        digits[count++] = '0';
+    }
+    int at = 0;
+    if (value < 0) {
+        text[at++] = '-';
+    }
+    while (count > 0) {
+        text[at++] = digits[--count];
+    }
+    text[at] = '\0';
+}
+
 // Drawn twice, the second copy one pixel right and down, which makes the digits bold.
 void draw_bold(const char *text, int32_t x, int32_t y, Colour colour)
 {
@@ -188,12 +255,10 @@ void draw_bold(const char *text, int32_t x, int32_t y, Colour colour)
     draw_text(text, x + BOLD_OFFSET, y + BOLD_OFFSET, HUD_SCALE, colour);
 }
 
-// The life icon with every radius scaled by m / 30 (integer division): whole at m = 30.
-void draw_life_icon(int32_t cx, int32_t m, Colour colour)
+void draw_life_icon(const SegmentOffsets (&icon)[SHAPE_SEGMENTS], int32_t cx, Colour colour)
 {
-    for (const PolarSegment &s : LIFE_ICON) {
-        draw_polar_segment(s.radius1 * m / RESPAWN_FULL, s.angle1, s.radius2 * m / RESPAWN_FULL,
-                           s.angle2, colour, cx, LIFE_ICON_Y, LIFE_ICON_HEADING);
+    for (const SegmentOffsets &segment : icon) {
+        draw_segment(segment, cx, LIFE_ICON_Y, colour);
     }
 }
 
@@ -204,17 +269,21 @@ int64_t life_icon_x(int64_t index)
 
 void draw_lives(Colour white)
 {
+    SegmentOffsets icon[SHAPE_SEGMENTS];
+    turn_shape(LIFE_ICON, LIFE_ICON_HEADING, RESPAWN_FULL, icon);
     // However many lives a saved game holds, only the icons that can reach the screen are drawn.
     for (int32_t i = 0; i < lives && life_icon_x(i) >= LEFTMOST_ICON_X; i++) {
-        draw_life_icon(static_cast<int32_t>(life_icon_x(i)), RESPAWN_FULL, white);
+        draw_life_icon(icon, static_cast<int32_t>(life_icon_x(i)), white);
     }
     if (respawn_timer <= 0) {
         return;
     }
+    // The respawn icon stands where the icon of the life just lost stood, shrinking to a point.
     const int32_t m = respawn_timer < RESPAWN_FULL ? respawn_timer : RESPAWN_FULL;
     const int64_t x = life_icon_x(lives > 0 ? lives : 0);
     if (x >= LEFTMOST_ICON_X) {
-        draw_life_icon(static_cast<int32_t>(x), m, white);
+        turn_shape(LIFE_ICON, LIFE_ICON_HEADING, m, icon);
+        draw_life_icon(icon, static_cast<int32_t>(x), white);
     }
 }
 
@@ -277,9 +346,9 @@ void draw_frame(int frame_counter, int thrust_held)
     draw_rocks_and_sparks();
     const Colour white = make_colour(255, 255, 255);
     char text_buffer[TEXT_BUFFER_SIZE];
-    snprintf(text_buffer, sizeof text_buffer, "%.6d", static_cast<int>(score));
+    format_decimal(score, SCORE_DIGITS, text_buffer);
     draw_bold(text_buffer, SCORE_X, SCORE_Y, white);
-    snprintf(text_buffer, sizeof text_buffer, "%d", static_cast<int>(level));
+    format_decimal(level, LEVEL_DIGITS, text_buffer);
     draw_bold(text_buffer, LEVEL_X, LEVEL_Y, white);
     draw_lives(white);
     draw_banner(frame_counter);
