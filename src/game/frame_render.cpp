@@ -228,7 +228,8 @@ void draw_rocks_and_sparks()
 void format_decimal(int32_t value, int min_digits, char (&text)[TEXT_BUFFER_SIZE])
 {
     // The magnitude in unsigned arithmetic, where the most negative value has one too.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     char digits[INT32_DIGITS];
     int count = 0;
     do {

@@ -74,15 +74,15 @@ constexpr int BUTTON_SELECT = 9;
 constexpr int BUTTON_A = 12;
 constexpr int BUTTON_X = 15;
 
-struct Mover {
-    int32_t x, y;    // pixels: a letter's top-left corner, the rock's centre
+struct TitleRock {
+    int32_t x, y;    // centre, pixels
     int32_t vx, vy;  // pixels per frame
 };
 
 // Everything one visit of the title screen keeps; drawn afresh on every entry.
 struct TitleState {
-    Mover letters[TITLE_LETTERS];
-    Mover rock;
+    TitleLetter letters[TITLE_LETTERS];
+    TitleRock rock;
     int32_t spin;
     int32_t shrink;
     int32_t frame;
@@ -108,7 +108,7 @@ void set_up(TitleState &title)
     title = TitleState{};
     title.shrink = START_SHRINK;
     for (int i = 0; i < TITLE_LETTERS; i++) {
-        Mover &letter = title.letters[i];
+        TitleLetter &letter = title.letters[i];
         letter.x = rand() % SCREEN_WIDTH;
         letter.y = rand() % SCREEN_HEIGHT;
         // A letter that starts on its resting place would never move, so the settling rule
@@ -131,7 +131,7 @@ void count_frame(TitleState &title)
     if (title.frame % SHRINK_FRAMES == 0 && title.shrink > 1) {
         title.shrink--;
     }
-    Mover &rock = title.rock;
+    TitleRock &rock = title.rock;
     rock.x += rock.vx;
     if (rock.x >= SCREEN_WIDTH) {
         rock.x -= SCREEN_WIDTH;
@@ -190,20 +190,7 @@ int32_t steer(int32_t position, int32_t home, int32_t velocity)
 void move_letters(TitleState &title)
 {
     for (int i = 0; i < TITLE_LETTERS; i++) {
-        Mover &letter = title.letters[i];
-        const int32_t tx = letter_home_x(i);
-        letter.x += letter.vx;
-        letter.y += letter.vy;
-        letter.vx = steer(letter.x, tx, letter.vx);
-        letter.vy = steer(letter.y, LETTER_HOME_Y, letter.vy);
-        // Only a moving letter settles; a settled one rests with no velocity and stays.
-        if (letter.x >= tx - SETTLE_REACH && letter.x <= tx + SETTLE_REACH
-            && letter.y >= LETTER_HOME_Y - SETTLE_REACH && letter.y <= LETTER_HOME_Y + SETTLE_REACH
-            && (letter.vx != 0 || letter.vy != 0)) {
-            letter.x = tx;
-            letter.y = LETTER_HOME_Y;
-            letter.vx = 0;
-            letter.vy = 0;
+        if (step_title_letter(title.letters[i], letter_home_x(i))) {
             title.arrived++;
         }
     }
@@ -280,6 +267,26 @@ void draw_title_frame(const TitleState &title)
 }
 
 } // namespace
+
+bool step_title_letter(TitleLetter &letter, int32_t home_x)
+{
+    letter.x += letter.vx;
+    letter.y += letter.vy;
+    letter.vx = steer(letter.x, home_x, letter.vx);
+    letter.vy = steer(letter.y, LETTER_HOME_Y, letter.vy);
+    // Only a moving letter settles; a settled one rests with no velocity, where the steps
+    // above change nothing.
+    if (letter.x >= home_x - SETTLE_REACH && letter.x <= home_x + SETTLE_REACH
+        && letter.y >= LETTER_HOME_Y - SETTLE_REACH && letter.y <= LETTER_HOME_Y + SETTLE_REACH
+        && (letter.vx != 0 || letter.vy != 0)) {
+        letter.x = home_x;
+        letter.y = LETTER_HOME_Y;
+        letter.vx = 0;
+        letter.vy = 0;
+        return true;
+    }
+    return false;
+}
 
 int run_title_screen()
 {
