@@ -133,3 +133,18 @@ TEST(Startup, LogThatCannotBeCreatedGoesToStandardError)
         << outcome.error_output;
     EXPECT_NE(outcome.error_output.find(NO_JOYSTICK), std::string::npos);
 }
+
+// The shipped media start with audio on: only the joystick is missing, and a quit writes the
+// complete saved game.
+TEST(Startup, ShippedMediaStartWithSoundAndQuitWritesTheSavedGame)
+{
+    ScratchDir dir;
+    dir.copy_game_data();
+    Launch run;
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.log, NO_JOYSTICK);
+    EXPECT_EQ(read_file(dir.file("orbitshard-state.dat")).size(), 1827u);
+}
