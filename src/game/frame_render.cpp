@@ -81,7 +81,9 @@ constexpr int32_t LIFE_ICON_X = 310;     // centre of the first icon; later ones
 constexpr int32_t LIFE_ICON_SPACING = 10;
 constexpr int32_t LIFE_ICON_Y = 20;
 constexpr int32_t LIFE_ICON_HEADING = 90; // nose up
-constexpr int32_t RESPAWN_FULL = 30;     // countdown frames at which the respawn icon is whole
+// Figures are scaled by m / 30: 30 leaves them whole, as the respawn icon is from 30 frames of
+// countdown on.
+constexpr int32_t WHOLE_SCALE = 30;
 // An icon centred further left has every end beyond the wrapped copy of the screen.
 constexpr int64_t LEFTMOST_ICON_X = -(SCREEN_WIDTH + LIFE_ICON_REACH);
 
@@ -142,8 +144,8 @@ void turn_shape(const PolarSegment (&shape)[SHAPE_SEGMENTS], int32_t heading, in
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {
         const PolarSegment &s = shape[k];
         SegmentOffsets &o = offsets[k];
-        polar_offset(s.radius1 * m / RESPAWN_FULL, s.angle1, heading, o.x1, o.y1);
-        polar_offset(s.radius2 * m / RESPAWN_FULL, s.angle2, heading, o.x2, o.y2);
+        polar_offset(s.radius1 * m / WHOLE_SCALE, s.angle1, heading, o.x1, o.y1);
+        polar_offset(s.radius2 * m / WHOLE_SCALE, s.angle2, heading, o.x2, o.y2);
     }
 }
 
@@ -158,7 +160,7 @@ void draw_ship_and_flame(int thrust_held)
     const int32_t cx = floor_shift(ship_x, SHIP_SHIFT);
     const int32_t cy = floor_shift(ship_y, SHIP_SHIFT);
     SegmentOffsets ship[SHAPE_SEGMENTS];
-    turn_shape(SHIP_SHAPE, ship_heading, RESPAWN_FULL, ship);
+    turn_shape(SHIP_SHAPE, ship_heading, WHOLE_SCALE, ship);
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {
         const Rgb &c = SHIP_COLOURS[k];
         draw_segment(ship[k], cx, cy, make_colour(c.r, c.g, c.b));
@@ -271,7 +273,7 @@ int64_t life_icon_x(int64_t index)
 void draw_lives(Colour white)
 {
     SegmentOffsets icon[SHAPE_SEGMENTS];
-    turn_shape(LIFE_ICON, LIFE_ICON_HEADING, RESPAWN_FULL, icon);
+    turn_shape(LIFE_ICON, LIFE_ICON_HEADING, WHOLE_SCALE, icon);
     // However many lives a saved game holds, only the icons that can reach the screen are drawn.
     for (int32_t i = 0; i < lives && life_icon_x(i) >= LEFTMOST_ICON_X; i++) {
         draw_life_icon(icon, static_cast<int32_t>(life_icon_x(i)), white);
@@ -280,7 +282,7 @@ void draw_lives(Colour white)
         return;
     }
     // The respawn icon stands where the icon of the life just lost stood, shrinking to a point.
-    const int32_t m = respawn_timer < RESPAWN_FULL ? respawn_timer : RESPAWN_FULL;
+    const int32_t m = respawn_timer < WHOLE_SCALE ? respawn_timer : WHOLE_SCALE;
     const int64_t x = life_icon_x(lives > 0 ? lives : 0);
     if (x >= LEFTMOST_ICON_X) {
         turn_shape(LIFE_ICON, LIFE_ICON_HEADING, m, icon);
