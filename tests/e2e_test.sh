@@ -108,12 +108,17 @@ new_run_dir() {
     echo "$dir"
 }
 
+# A sanitized build would report, at exit, what the X11, D-Bus and GL libraries that SDL loads on
+# this path (and unloads again) keep for good; the tests with SDL's dummy drivers check the
+# game's own memory, so leak checks are off here and every other check stays on.
+NO_LEAK_CHECK="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # start_game DIR [NAME=VALUE...]: starts the game in DIR on our display, SDL on its X11 path.
 start_game() {
     local dir=$1
     shift
-    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$game") \
-        </dev/null >"$dir/output.txt" 2>&1 &
+    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$@" \
+        "$game") </dev/null >"$dir/output.txt" 2>&1 &
     game_pid=$!
     window=
 }
