@@ -461,7 +461,8 @@ record_animation() {
     press space
     await new_game_screen "$scratch/animation-start.png"
     mkdir -p "$scratch/frames"
-    local i keys
+    local i started_ms
+    started_ms=$(date +%s%3N)
     for i in $(seq -w 1 60); do
         case $i in
             05) hold Left ;;
@@ -476,11 +477,14 @@ record_animation() {
         screenshot "$scratch/frames/$i.png" || fail "lost the window while recording"
         sleep 0.04
     done
+    # Frames shown as far apart as they were taken, so the GIF plays at the game's speed.
+    local delay_cs=$((($(date +%s%3N) - started_ms) / 60 / 10))
     press Escape
     await title_with_continue "$scratch/title-animation-end.png"
     press Escape
     expect_exit_zero
-    convert -delay 8 -loop 0 "$scratch"/frames/*.png -layers Optimize "$ORBITSHARD_SCREENSHOT_DIR/play.gif"
+    convert -delay "$delay_cs" -loop 0 "$scratch"/frames/*.png -layers Optimize \
+        "$ORBITSHARD_SCREENSHOT_DIR/play.gif"
 }
 
 case_close_window() {
