@@ -22,7 +22,6 @@ AT_RESUMABLE=34
 AT_LIVES=35
 AT_LEVEL=36
 AT_SCORE=39
-AT_SHIP_X=47
 AT_SHIP_Y=51
 AT_SHOT0_VY=83
 # S16LE stereo at the rate SDL picked for the disk driver (44100; the game asks for 16000).
@@ -63,7 +62,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert identify; do
     command -v "$tool" >/dev/null 2>&1 ||
         skip "$tool is not installed (Debian packages xvfb, xdotool, imagemagick; ./test.sh installs them)"
 done
@@ -230,8 +229,6 @@ measure() {
                 if (t == "green") hit = green()
                 else if (t == "cyan") hit = cyan()
                 else if (t == "score_blue") hit = score_blue()
-                else if (t == "white") hit = white()
-                else if (t == "drawn") hit = drawn()
                 else if (t == "drawn_white") hit = drawn_white()
                 else if (t == "ship") hit = ship()
                 else if (t == "bright_background") hit = bright_background()
@@ -406,6 +403,7 @@ case_play() {
     press space
     await new_game_screen "$scratch/new-game.png"
 
+    # Less than half a second of thrust takes the ship well clear of where it started.
     hold Up
     sleep 0.4
     press space
@@ -533,15 +531,28 @@ await_audio() { # MARK SECONDS
     done
 }
 
-# Byte offset of the first non-zero sample frame, or the file's size when all of it is silent.
+# Byte offset of the first non-zero sample frame of a file, or nothing when it is all silent.
 first_sound() {
     local at
     at=$(cmp "$1" /dev/zero 2>/dev/null | sed -n 's/.* byte \([0-9]*\),.*/\1/p') || true
-    if [ -z "$at" ]; then
-        stat -c %s "$1"
-    else
+    if [ -n "$at" ]; then
         echo $(((at - 1) / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES))
     fi
+}
+
+# Waits until there is sound in the audio file after byte MARK: the game has begun.
+await_music() {
+    local end=$((SECONDS + 20)) at
+    while :; do
+        at=$(first_sound "$run/audio.raw")
+        if [ -n "$at" ]; then
+            [ "$at" -gt "$1" ] || fail "sound started on the title screen, at byte $at"
+            return 0
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for music"
+        [ "$SECONDS" -lt "$end" ] || fail "no sound within 20 s of starting a game"
+        sleep 0.01
+    done
 }
 
 RAW_AUDIO=(-t raw -r "$AUDIO_RATE" -e signed -b 16 -c 2 -L)
@@ -556,28 +567,34 @@ level() {
             name == want { print $NF }'
 }
 
+milliseconds() { echo $(($1 * 1000 / AUDIO_FRAME_BYTES / AUDIO_RATE)); }
+
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # One run with the disk audio driver: title, new game, (a shot, the engine), title, quit. The
 # byte count of the audio file at each key press marks where it lands in the sound.
 declare -A mark
-audio_run() { # NAME PLAYS
+audio_keys=yes
+in_game() { if [ "$audio_keys" = yes ]; then "$@"; fi; }
+audio_run() { # NAME yes|no: whether the keys in the game are pressed
+    audio_keys=$2
     run=$(new_run_dir "$1")
     start_game "$run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/audio.raw"
     await title_screen "$scratch/$1-title.png"
     await_audio 0 0.5
     mark[space]=$(audio_size)
     press space
-    await play_screen "$scratch/$1-play.png"
-    await_audio "${mark[space]}" 0.8
+    await_music "${mark[space]}"
+    # Fire at once, while the rocks are still far off: the shot is then heard before it can
+    # break a rock.
     mark[fire]=$(audio_size)
-    [ "$2" = yes ] && press space
+    in_game press space
     await_audio "${mark[fire]}" 0.6
     mark[up]=$(audio_size)
-    [ "$2" = yes ] && hold Up
+    in_game hold Up
     await_audio "${mark[up]}" 0.3
     mark[up_end]=$(audio_size)
-    [ "$2" = yes ] && release Up
+    in_game release Up
     await_audio "${mark[up_end]}" 0.2
     mark[escape]=$(audio_size)
     press Escape
@@ -601,11 +618,11 @@ case_sound() {
     for key in "${!mark[@]}"; do at[$key]=${mark[$key]}; done
     local onset
     onset=$(first_sound "$played")
-    say "$(wc -c <"$played") bytes of audio; Space at byte ${at[space]}, music from byte $onset"
+    [ -n "$onset" ] || fail "the whole recording is silent"
+    say "$(wc -c <"$played") bytes of audio; the music from $(milliseconds $((onset - at[space]))) ms after Space"
 
     [ "$(level "$played" 0 "${at[space]}" "Maximum amplitude")" = 0.000000 ] ||
         fail "there is sound on the first title screen, before any game"
-    [ "$onset" -gt "${at[space]}" ] || fail "sound started before the first game"
     [ "$onset" -le $((at[space] + AUDIO_RATE * AUDIO_FRAME_BYTES)) ] ||
         fail "no music within a second of starting the game (first sound at byte $onset)"
     local quarter=$(((at[escape] - onset) / 4 / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES)) i rms
@@ -620,6 +637,7 @@ case_sound() {
     audio_run music_only no
     local quiet="$run/audio.raw" quiet_onset
     quiet_onset=$(first_sound "$quiet")
+    [ -n "$quiet_onset" ] || fail "the recording without keys is silent"
     # The music is the same sample for sample from its first one, so the difference of the two
     # recordings, lined up there, is what the keys made.
     local played_tail="$scratch/played-from-music.raw" quiet_tail="$scratch/quiet-from-music.raw"
@@ -632,7 +650,14 @@ case_sound() {
     local peak
     peak=$(level "$difference" 0 "$fire" "Maximum amplitude")
     [ "$peak" = 0.000000 ] || fail "the two recordings differ before the shot (peak $peak): the music is not the same"
-    peak=$(level "$difference" "$fire" "$up" "Maximum amplitude")
+    # The shot sounds in the frame it is fired; a rock it breaks only after some frames of flight.
+    local heard shot_end=$((fire + AUDIO_RATE * 15 / 100 * AUDIO_FRAME_BYTES))
+    heard=$(first_sound "$difference")
+    [ -n "$heard" ] || fail "the keys added no sound at all"
+    say "the first sound the keys made came $(milliseconds $((heard - fire))) ms after the fire key"
+    [ "$heard" -le "$shot_end" ] ||
+        fail "nothing is heard within 0.15 s of the fire key (first at byte $heard, key at $fire)"
+    peak=$(level "$difference" "$fire" "$shot_end" "Maximum amplitude")
     above "$peak" 0.05 || fail "no shot is heard after Space (peak of the difference $peak)"
     peak=$(level "$difference" "$up" "$up_end" "Maximum amplitude")
     above "$peak" 0.05 || fail "no engine is heard while Up is held (peak of the difference $peak)"
