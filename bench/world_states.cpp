@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned WORLD_SEED = 1234;
 constexpr int DRAW_FRAME = 1;
+constexpr int BANNER_SHOWN_FRAMES = 2 * BANNER_FRAMES;
 
 constexpr int32_t LARGEST_ROCK = 4;
 constexpr int ROCK_COLUMNS = 5;
@@ -51,9 +52,14 @@ WorldCopy copy_world()
     return copy;
 }
 
-void new_game_without_banner()
+// A new game played without input until its banner is gone: the shots cleared by the new
+// level are past drawing, and the rocks have drifted and turned.
+void level_one_after_banner()
 {
     new_game();
+    for (int frame = 1; frame <= BANNER_SHOWN_FRAMES; frame++) {
+        update_world(frame);
+    }
     banner_timer = 0;
 }
 
@@ -61,7 +67,7 @@ void new_game_without_banner()
 // shots fly along, so the update finds no collision and the frame draws every edge.
 void build_busy()
 {
-    new_game_without_banner();
+    level_one_after_banner();
     for (Rock &rock : rocks) {
         rock.active = 0;
     }
@@ -96,7 +102,7 @@ void build_busy()
 // also the scale of the GAME OVER text.
 void build_game_over()
 {
-    new_game_without_banner();
+    level_one_after_banner();
     score = 4200;
     lives = 0;
     ship_active = 0;
@@ -123,7 +129,7 @@ BenchWorld build_world(Situation situation)
     srand(WORLD_SEED);
     switch (situation) {
     case Situation::LEVEL_ONE:
-        new_game_without_banner();
+        level_one_after_banner();
         break;
     case Situation::BUSY:
         build_busy();
