@@ -133,3 +133,32 @@ TEST(Startup, LogThatCannotBeCreatedGoesToStandardError)
         << outcome.error_output;
     EXPECT_NE(outcome.error_output.find(NO_JOYSTICK), std::string::npos);
 }
+
+// The shipped media start with audio on: only the joystick is missing, and a quit writes the
+// complete saved game.
+TEST(Startup, ShippedMediaStartWithSoundAndQuitWritesTheSavedGame)
+{
+    ScratchDir dir;
+    dir.copy_game_data();
+    Launch run;
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.log, NO_JOYSTICK);
+    EXPECT_EQ(read_file(dir.file("orbitshard-state.dat")).size(), 1827u);
+}
+
+// A fatal exit after the mixer has started must still end with status 1: the audio thread once
+// outlived exit() and crashed the process now and then, so the case is run many times.
+TEST(Startup, FatalExitWithTheMixerRunningNeverCrashes)
+{
+    ScratchDir dir;
+    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    write_sounds(dir, 9);
+    for (int attempt = 0; attempt < 25; attempt++) {
+        const Outcome outcome = run_program(dir, Launch{});
+        ASSERT_TRUE(outcome.exited) << "attempt " << attempt;
+        ASSERT_EQ(outcome.status, 1) << "attempt " << attempt;
+    }
+}

@@ -103,6 +103,15 @@ void load_background()
     SDL_FreeSurface(image);
 }
 
+// A fatal exit once the mixer runs: the audio thread must be stopped first, or it goes on
+// calling into libraries that exit() is already unloading, and the process crashes instead of
+// ending with status 1.
+[[noreturn]] void exit_with_audio_open()
+{
+    Mix_CloseAudio();
+    exit(1);
+}
+
 void open_audio()
 {
     if (SDL_Init(SDL_INIT_AUDIO) < 0) {
@@ -122,13 +131,13 @@ void open_audio()
         effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
         if (effects[id] == nullptr) {
             log_sdl_error("\nError: I could not load the sound file:\n%s\n", EFFECT_PATHS[id]);
-            exit(1);
+            exit_with_audio_open();
         }
     }
     music_track = Mix_LoadMUS(MUSIC_PATH);
     if (music_track == nullptr) {
         log_sdl_error("\nError: I could not load the music file:\n%s\n", MUSIC_PATH);
-        exit(1);
+        exit_with_audio_open();
     }
 }
 

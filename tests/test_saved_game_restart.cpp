@@ -1,0 +1,76 @@
+// test_saved_game_restart.cpp -- the saved game across a real restart of the program: a quit
+// on the very first title screen writes back exactly what was loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/game.h"
+#include "program_runner.h"
+#include "shell/shell.h"
+
+using namespace program_runner;
+
+namespace {
+
+// A game in progress on level 3 with a high score, a shot and sparks in flight, as a player
+// would leave it with Escape.
+void make_game_in_progress()
+{
+    srand(11);
+    new_game();
+    level = 3;
+    start_level();
+    score = 4321;
+    high_score = 9876;
+    lives = 2;
+    resume_available = 1;
+    ship_x = 1234;
+    ship_y = 3001;
+    ship_vx = -17;
+    ship_vy = 5;
+    ship_heading = 250;
+    fire_shot(ship_x >> 4, ship_y >> 4, ship_heading, ship_vx, ship_vy);
+    spawn_spark(10, 20, -1, 2);
+    spawn_spark(300, 220, 3, -4);
+}
+
+} // namespace
+
+TEST(SavedGameRestart, QuitOnTheFirstTitleScreenWritesBackWhatWasLoaded)
+{
+    ScratchDir dir;
+    dir.copy_game_data();
+    make_game_in_progress();
+    save_saved_game(dir.file("orbitshard-state.dat").c_str());
+    const std::string before = read_file(dir.file("orbitshard-state.dat"));
+    ASSERT_EQ(before.size(), 1827u);
+
+    Launch run;
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string after = read_file(dir.file("orbitshard-state.dat"));
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "the restored game and high score must be written back";
+    EXPECT_EQ(static_cast<unsigned char>(after.at(34)), 1u) << "still resumable";
+}
+
+TEST(SavedGameRestart, AFileOfAnotherVersionIsReplacedWithANotice)
+{
+    ScratchDir dir;
+    dir.copy_game_data();
+    dir.write("orbitshard-state.dat", "Orbitshard State File\n2001.11.30x\nold bytes");
+    Launch run;
+    run.quit_when_ready = true;
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.log.find("Orbitshard state file format has been updated.\n"
+                               "Old game state is unreadable.  Sorry!\n"),
+              std::string::npos)
+        << outcome.log;
+    const std::string after = read_file(dir.file("orbitshard-state.dat"));
+    ASSERT_EQ(after.size(), 1827u);
+    EXPECT_EQ(after.substr(0, 34), "Orbitshard State File\n2001.12.01e\n");
+}
