@@ -15,6 +15,6 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" || status=1
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON
+run_suite build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
 exit $status

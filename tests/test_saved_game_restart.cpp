@@ -1,11 +1,14 @@
-// test_saved_game_restart.cpp -- the saved game across a real restart of the program: a quit
-// on the very first title screen writes back exactly what was loaded.
+// test_saved_game_restart.cpp -- the saved game across a restart: a quit on the very first
+// title screen writes back exactly what was loaded, and a continued game goes on as it was left.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "game/game.h"
+#include "harness.h"
 #include "program_runner.h"
+#include "title/title.h"
 #include "shell/shell.h"
 
 using namespace program_runner;
@@ -73,4 +76,53 @@ TEST(SavedGameRestart, AFileOfAnotherVersionIsReplacedWithANotice)
     const std::string after = read_file(dir.file("orbitshard-state.dat"));
     ASSERT_EQ(after.size(), 1827u);
     EXPECT_EQ(after.substr(0, 34), "Orbitshard State File\n2001.12.01e\n");
+}
+
+// Load, the real title screen, Space, the real play loop: the first frame of the continued
+// game has the rocks, shots and score exactly as they were saved, only turned by one frame.
+TEST(SavedGameRestart, AContinuedGameGoesOnFromWhereItWasLeft)
+{
+    ScratchDir dir;
+    make_game_in_progress();
+    const std::string path = dir.file("orbitshard-state.dat");
+    save_saved_game(path.c_str());
+    Rock saved_rocks[ROCK_SLOTS];
+    memcpy(saved_rocks, rocks, sizeof rocks);
+    const int32_t saved_score = score;
+    const int32_t saved_level = level;
+
+    harness::reset();
+    harness::open_screen(16);
+    harness::clear_world();
+    load_saved_game(path.c_str());
+    ASSERT_EQ(resume_available, 1);
+    harness::at_frame(1, harness::key_down(SDLK_SPACE));
+    ASSERT_EQ(run_title_screen(), 0);
+    ASSERT_EQ(resume_available, 1) << "Space continues the game in progress";
+
+    bool checked = false;
+    const int first_game_frame = harness::flips + 1;
+    harness::at_frame(first_game_frame, harness::key_down(SDLK_ESCAPE));
+    harness::on_flip = [&](int frame) {
+        if (frame != first_game_frame) {
+            return;
+        }
+        checked = true;
+        EXPECT_EQ(score, saved_score);
+        EXPECT_EQ(level, saved_level);
+        for (int j = 0; j < ROCK_SLOTS; j++) {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(rocks[j].active, saved_rocks[j].active);
+            if (saved_rocks[j].active == 0) {
+                continue;
+            }
+            EXPECT_EQ(rocks[j].x, saved_rocks[j].x) << "rocks only move on every fourth frame";
+            EXPECT_EQ(rocks[j].y, saved_rocks[j].y);
+            EXPECT_EQ(rocks[j].heading, (saved_rocks[j].heading + saved_rocks[j].spin + 360) % 360);
+            EXPECT_EQ(memcmp(rocks[j].outline, saved_rocks[j].outline, sizeof rocks[j].outline), 0);
+        }
+    };
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(resume_available, 1) << "left with Escape, still resumable";
 }

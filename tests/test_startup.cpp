@@ -42,55 +42,41 @@ void write_sounds(const ScratchDir &dir, int count)
 
 } // namespace
 
-TEST(Startup, MissingBackgroundIsFatalEvenWithAudioAvailable)
+// Each fatal case with only the media it needs: status 1, the exact message, no saved game.
+TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
 {
-    ScratchDir dir;
-    write_sounds(dir, 9);
-    const Outcome outcome = run_program(dir, Launch{});
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.status, 1);
-    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
-                                       "\nError: I could not open the background image:\n"
-                                       "./data/images/redspot-e.bmp\n");
-    EXPECT_FALSE(file_exists(dir.file("orbitshard-state.dat")));
-}
-
-TEST(Startup, BackgroundThatIsNotABitmapIsFatal)
-{
-    ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", "GIF89a, certainly not a bitmap");
-    const Outcome outcome = run_program(dir, Launch{});
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.status, 1);
-    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
-                                       "\nError: I could not open the background image:\n"
-                                       "./data/images/redspot-e.bmp\n");
-}
-
-TEST(Startup, MissingThirdRockSoundIsFatalAfterTheFirstThreeLoaded)
-{
-    ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", tiny_bmp());
-    write_sounds(dir, 3);
-    const Outcome outcome = run_program(dir, Launch{});
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.status, 1);
-    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
-                                       "\nError: I could not load the sound file:\n"
-                                       "./data/sounds/ast3.wav\n");
-}
-
-TEST(Startup, MissingMusicIsFatal)
-{
-    ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", tiny_bmp());
-    write_sounds(dir, 9);
-    const Outcome outcome = run_program(dir, Launch{});
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.status, 1);
-    expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) +
-                                       "\nError: I could not load the music file:\n"
-                                       "./data/music/decision.s3m\n");
+    enum class Background { MISSING, NOT_A_BITMAP, GOOD };
+    const struct {
+        const char *name;
+        Background background;
+        int sounds; // how many of the effects, in their loading order
+        const char *headline;
+    } cases[] = {
+        // The image comes before the audio device, so audio being available changes nothing.
+        {"missing background", Background::MISSING, 9,
+         "\nError: I could not open the background image:\n./data/images/redspot-e.bmp\n"},
+        {"background not a bitmap", Background::NOT_A_BITMAP, 0,
+         "\nError: I could not open the background image:\n./data/images/redspot-e.bmp\n"},
+        {"third rock sound missing", Background::GOOD, 3,
+         "\nError: I could not load the sound file:\n./data/sounds/ast3.wav\n"},
+        {"music missing", Background::GOOD, 9,
+         "\nError: I could not load the music file:\n./data/music/decision.s3m\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.background == Background::NOT_A_BITMAP) {
+            dir.write("data/images/redspot-e.bmp", "GIF89a, certainly not a bitmap");
+        } else if (c.background == Background::GOOD) {
+            dir.write("data/images/redspot-e.bmp", tiny_bmp());
+        }
+        write_sounds(dir, c.sounds);
+        const Outcome outcome = run_program(dir, Launch{});
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, 1);
+        expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) + c.headline);
+        EXPECT_FALSE(file_exists(dir.file("orbitshard-state.dat")));
+    }
 }
 
 // Without audio no sound file is opened, so a background alone is enough to play; a quit
