@@ -16,7 +16,7 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" || status=1
 }
 
-run_suite . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON
+run_suite . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON
 run_suite . build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
 # The saved-game fuzzer (clang, both sanitizers): replays its corpus, then fuzzes for a minute.
 run_suite tests/fuzz build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITSHARD_FUZZ_SECONDS=60

@@ -49,7 +49,6 @@ constexpr PolarSegment LIFE_ICON[SHAPE_SEGMENTS] = {
 };
 constexpr int32_t LIFE_ICON_REACH = 16;  // the icon's largest radius
 
-constexpr int32_t POLAR_DEGREES = 360;
 constexpr int32_t STEP_SHIFT = 3;        // degrees >> 3 = 8-degree step
 constexpr int32_t TABLE_SHIFT = 10;      // table values are scaled by 1024
 constexpr int32_t SHIP_SHIFT = 4;        // the ship is kept in 1/16 pixel
@@ -128,9 +127,9 @@ void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour
 // as draw_polar_segment: a figure drawn several times in a frame is turned only once.
 void polar_offset(int32_t radius, int32_t angle, int32_t heading, int32_t &x, int32_t &y)
 {
-    int64_t degrees = (static_cast<int64_t>(angle) + heading) % POLAR_DEGREES;
+    int64_t degrees = (static_cast<int64_t>(angle) + heading) % FULL_TURN;
     if (degrees < 0) {
-        degrees += POLAR_DEGREES;
+        degrees += FULL_TURN;
     }
     const int32_t step = static_cast<int32_t>(degrees) >> STEP_SHIFT;
     x = floor_shift(radius * cos_step(step), TABLE_SHIFT);

@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t QUARTER_STEPS = 11;
 constexpr int32_t HALF_STEPS = 22;
 constexpr int32_t THREE_QUARTER_STEPS = 33;
-constexpr int32_t DEGREES_PER_TURN = 360;
 constexpr int STEP_SHIFT = 3;     // degrees >> 3 = 8-degree step
 constexpr int64_t TABLE_SCALE = 1024;
 
@@ -91,9 +90,9 @@ bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &
 {
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and
     // the reduced sum is never negative.
-    int64_t degrees = angle_sum % DEGREES_PER_TURN;
+    int64_t degrees = angle_sum % FULL_TURN;
     if (degrees < 0) {
-        degrees += DEGREES_PER_TURN;
+        degrees += FULL_TURN;
     }
     const int32_t step = static_cast<int32_t>(degrees >> STEP_SHIFT);
     const int64_t px = cx + scaled_down(static_cast<int64_t>(r) * TURN.cosine[step]);

@@ -100,6 +100,35 @@ inline bool prepare_ink(Colour colour, Ink &ink)
     return true;
 }
 
+// The lines of one colour that one drawing call makes, as a text's strokes or a thick line's
+// two passes: the colour is mapped for the first of them that reaches the screen and kept for
+// the rest, as nothing changes the screen in between.
+class Pen {
+public:
+    explicit Pen(Colour colour) : colour_(colour) {}
+
+    // False when there is nothing to draw into; `ink` is filled once this is true.
+    bool ready()
+    {
+        if (state_ == State::UNPREPARED) {
+            state_ = prepare_ink(colour_, ink) ? State::READY : State::NO_SCREEN;
+        }
+        return state_ == State::READY;
+    }
+
+    Ink ink;
+
+private:
+    enum class State { UNPREPARED, READY, NO_SCREEN };
+    Colour colour_;
+    State state_ = State::UNPREPARED;
+};
+
+// draw_wrapped_line with the pen's colour.
+void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// draw_line with the pen's colour, for a line whose ends are both known to be on the screen.
+void draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)
 {
@@ -127,9 +156,30 @@ inline void store_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t v
     }
 }
 
+// A run along one row. The pixel value repeated across a 64-bit word is the same bytes in
+// either byte order, and a word stored at a whole number of pixels from the run's start covers
+// whole pixels, so a run of a word or more is stored a word at a time, its last word ending
+// where the run ends (overlapping the one before, with the same bytes).
 template <int BYTES>
 inline void store_row(uint8_t *at, int32_t count, uint32_t value)
 {
+    if constexpr (BYTES != 3) {
+        constexpr ptrdiff_t WORD = 8;
+        const ptrdiff_t bytes = static_cast<ptrdiff_t>(count) * BYTES;
+        if (bytes >= WORD) {
+            constexpr uint64_t LANES = BYTES == 1 ? 0x0101010101010101u
+                                     : BYTES == 2 ? 0x0001000100010001u
+                                                  : 0x0000000100000001u;
+            constexpr uint64_t LANE_MASK = BYTES == 4 ? 0xffffffffu : (1u << (8 * BYTES)) - 1;
+            const uint64_t word = (value & LANE_MASK) * LANES;
+            uint8_t *const last_word = at + bytes - WORD;
+            for (; at < last_word; at += WORD) {
+                std::memcpy(at, &word, sizeof word);
+            }
+            std::memcpy(last_word, &word, sizeof word);
+            return;
+        }
+    }
     for (uint8_t *const end = at + count * BYTES; at != end; at += BYTES) {
         store_pixel<BYTES>(at, value);
     }

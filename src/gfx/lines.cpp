@@ -68,11 +68,47 @@ void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int
     store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
 }
 
+// A column of a vertical line, often tall: four rows a pass, as the loop's own steps would
+// otherwise cost as much as the stores. Every shadow falls on the screen, never on these pixels.
+template <int BYTES>
+void store_tall_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
+                                uint32_t shadow)
+{
+    constexpr int32_t ROWS_A_PASS = 4;
+    const ptrdiff_t shadow_offset = pitch + BYTES;
+    for (; count >= ROWS_A_PASS; count -= ROWS_A_PASS, at += ROWS_A_PASS * pitch) {
+        store_pixel<BYTES>(at, pixel);
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+        store_pixel<BYTES>(at + pitch, pixel);
+        store_pixel<BYTES>(at + pitch + shadow_offset, shadow);
+        store_pixel<BYTES>(at + 2 * pitch, pixel);
+        store_pixel<BYTES>(at + 2 * pitch + shadow_offset, shadow);
+        store_pixel<BYTES>(at + 3 * pitch, pixel);
+        store_pixel<BYTES>(at + 3 * pitch + shadow_offset, shadow);
+    }
+    for (; count > 0; count--, at += pitch) {
+        store_pixel<BYTES>(at, pixel);
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+    }
+}
+
+template <int BYTES>
+void store_vertical_line(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
+{
+    uint8_t *const at = ink.pixels + top * ink.pitch + x * BYTES;
+    if (x < LAST_COLUMN && bottom < LAST_ROW) {
+        store_tall_shadowed_column<BYTES>(at, ink.pitch, bottom - top + 1, ink.pixel, ink.shadow);
+    } else {
+        store_column_span<BYTES>(at, ink.pitch, x, top, bottom, ink.pixel, ink.shadow);
+    }
+}
+
 // The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
 // at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
 // going down the screen each span runs from the row at its column to the row at the next,
-// going up the other way round.
-template <int BYTES, bool DOWN>
+// going up the other way round. CLEAR: every row and column lies clear of the screen's last
+// row and column, so the rows need no clamp and every shadow falls on the screen.
+template <int BYTES, bool DOWN, bool CLEAR>
 void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
     const int32_t step = x2 > x ? 1 : -1;
@@ -86,25 +122,48 @@ void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int3
     uint8_t *column = ink.pixels + x * BYTES;
     for (; x != x2; x += step, column += column_step) {
         fx += float_step;
-        const int32_t next = row_at(b, m, fx);
+        const int32_t next = CLEAR ? static_cast<int32_t>(b + m * fx) : row_at(b, m, fx);
         const int32_t top = DOWN ? row : next;
         const int32_t bottom = DOWN ? next : row;
-        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
+        if (CLEAR) {
+            store_shadowed_column<BYTES>(column + top * pitch, pitch, bottom - top + 1, pixel,
+                                         shadow);
+        } else {
+            store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
+        }
         row = next;
+    }
+}
+
+// As the rows are monotonic, the rows at the two ends bound all the others; when they and the
+// columns keep clear of the last row and column, the columns are stored without bounds tests.
+template <int BYTES, bool DOWN>
+void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
+{
+    const int32_t first_row = static_cast<int32_t>(b + m * static_cast<float>(x1));
+    const int32_t last_row = static_cast<int32_t>(b + m * static_cast<float>(x2));
+    const int32_t low = DOWN ? first_row : last_row;
+    const int32_t high = DOWN ? last_row : first_row;
+    // The far end's column is never drawn.
+    const int32_t right_column = x2 > x1 ? x2 - 1 : x1;
+    if (low >= 0 && high < LAST_ROW && right_column < LAST_COLUMN) {
+        store_columns<BYTES, DOWN, true>(ink, b, m, x1, x2, first_row);
+    } else {
+        store_columns<BYTES, DOWN, false>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
     }
 }
 
 // Both ends are on the screen. Columns go in the direction of travel, one span each from the
 // line's row at the column to its row at the next column; the order matters, since a span's
-// shadow may cover the span drawn just before it.
+// shadow may cover the span drawn just before it. Inline, as a call of its own is a noticeable
+// part of a short line's cost.
 template <int BYTES>
-void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+inline void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (x1 == x2) {
         const int32_t top = y1 < y2 ? y1 : y2;
         const int32_t bottom = y1 < y2 ? y2 : y1;
-        store_column_span<BYTES>(ink.pixels + top * ink.pitch + x1 * BYTES, ink.pitch, x1, top,
-                                 bottom, ink.pixel, ink.shadow);
+        store_vertical_line<BYTES>(ink, x1, top, bottom);
         return;
     }
     if (y1 == y2) {
@@ -113,83 +172,101 @@ void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
-    const int32_t row = row_at(b, m, static_cast<float>(x1));
     if (y2 > y1) {
-        store_columns<BYTES, true>(ink, b, m, x1, x2, row);
+        store_sloped<BYTES, true>(ink, b, m, x1, x2);
     } else {
-        store_columns<BYTES, false>(ink, b, m, x1, x2, row);
-    }
-}
-
-// Both ends are on the screen.
-void draw_line_on_screen(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
-{
-    Ink ink;
-    if (!prepare_ink(colour, ink)) {
-        return;
-    }
-    switch (ink.bytes_per_pixel) {
-    case 1:
-        rasterise<1>(ink, x1, y1, x2, y2);
-        break;
-    case 2:
-        rasterise<2>(ink, x1, y1, x2, y2);
-        break;
-    case 3:
-        rasterise<3>(ink, x1, y1, x2, y2);
-        break;
-    default:
-        rasterise<4>(ink, x1, y1, x2, y2);
-        break;
+        store_sloped<BYTES, false>(ink, b, m, x1, x2);
     }
 }
 
 } // namespace
 
-void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+void gfx_internal::draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    if (on_screen(x1, y1) && on_screen(x2, y2)) {
-        draw_line_on_screen(x1, y1, x2, y2, colour);
+    if (!pen.ready()) {
+        return;
+    }
+    switch (pen.ink.bytes_per_pixel) {
+    case 1:
+        rasterise<1>(pen.ink, x1, y1, x2, y2);
+        break;
+    case 2:
+        rasterise<2>(pen.ink, x1, y1, x2, y2);
+        break;
+    case 3:
+        rasterise<3>(pen.ink, x1, y1, x2, y2);
+        break;
+    default:
+        rasterise<4>(pen.ink, x1, y1, x2, y2);
+        break;
     }
 }
+
+namespace {
+
+void draw_line_with(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(pen, x1, y1, x2, y2);
+    }
+}
+
+} // namespace
+
+namespace gfx_internal {
 
 // A copy shifted by a whole screen can only be drawn when both ends lie within one screen
 // beyond the same edge; other copies are skipped before their shifted coordinates are formed,
 // which would overflow for ends near the limits of the 32-bit range.
-void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     // The common case: the line lies on the screen, so no copy can.
     if (on_screen(x1, y1) && on_screen(x2, y2)) {
-        draw_line_on_screen(x1, y1, x2, y2, colour);
+        draw_line_on_screen(pen, x1, y1, x2, y2);
         return;
     }
     if (x1 < 0 || x2 < 0) {
         if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
-            draw_line(x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2, colour);
+            draw_line_with(pen, x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2);
         }
     } else if (x1 > LAST_COLUMN || x2 > LAST_COLUMN) {
         if (both_within(x1, x2, SCREEN_WIDTH, 2 * SCREEN_WIDTH - 1)) {
-            draw_line(x1 - SCREEN_WIDTH, y1, x2 - SCREEN_WIDTH, y2, colour);
+            draw_line_with(pen, x1 - SCREEN_WIDTH, y1, x2 - SCREEN_WIDTH, y2);
         }
     }
     if (y1 < 0 || y2 < 0) {
         if (both_within(y1, y2, -SCREEN_HEIGHT, -1)) {
-            draw_line(x1, y1 + SCREEN_HEIGHT, x2, y2 + SCREEN_HEIGHT, colour);
+            draw_line_with(pen, x1, y1 + SCREEN_HEIGHT, x2, y2 + SCREEN_HEIGHT);
         }
     } else if (y1 > LAST_ROW || y2 > LAST_ROW) {
         if (both_within(y1, y2, SCREEN_HEIGHT, 2 * SCREEN_HEIGHT - 1)) {
-            draw_line(x1, y1 - SCREEN_HEIGHT, x2, y2 - SCREEN_HEIGHT, colour);
+            draw_line_with(pen, x1, y1 - SCREEN_HEIGHT, x2, y2 - SCREEN_HEIGHT);
         }
     }
 }
 
+} // namespace gfx_internal
+
+void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    Pen pen(colour);
+    draw_line_with(pen, x1, y1, x2, y2);
+}
+
+void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
+{
+    Pen pen(colour);
+    gfx_internal::draw_wrapped_line(pen, x1, y1, x2, y2);
+}
+
 void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
 {
-    draw_wrapped_line(x1, y1, x2, y2, colour);
+    Pen pen(colour);
+    gfx_internal::draw_wrapped_line(pen, x1, y1, x2, y2);
     // An end at the top of the 32-bit range has no neighbour there; such a line and all its
     // copies lie far off the screen.
     if (x1 == INT32_MAX || y1 == INT32_MAX || x2 == INT32_MAX || y2 == INT32_MAX) {
         return;
     }
-    draw_wrapped_line(x1 + 1, y1 + 1, x2 + 1, y2 + 1, colour);
+    gfx_internal::draw_wrapped_line(pen, x1 + 1, y1 + 1, x2 + 1, y2 + 1);
 }

@@ -26,26 +26,44 @@ int32_t glyph_of(char ch)
     return NO_GLYPH;
 }
 
+constexpr int64_t GRID_WIDTH = 1;  // stroke ends lie on a grid 1 wide and 2 high
+constexpr int64_t GRID_HEIGHT = 2;
+constexpr int64_t LAST_X = SCREEN_WIDTH - 1;
+constexpr int64_t LAST_Y = SCREEN_HEIGHT - 1;
+
 bool fits_32_bits(int64_t value)
 {
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-} // namespace
-
-void draw_glyph(char ch, int32_t x, int32_t y, int32_t scale, Colour colour)
+void draw_glyph_with(gfx_internal::Pen &pen, char ch, int32_t x, int32_t y, int32_t scale)
 {
     const int32_t glyph = glyph_of(ch);
     if (glyph == NO_GLYPH) {
         return;
     }
-    // Table order: a later stroke's shadow may fall on an earlier stroke.
+    const Stroke *const strokes = &STROKE_FONT[glyph * STROKES_PER_GLYPH];
+    // Strokes go in table order: a later stroke's shadow may fall on an earlier stroke. Every
+    // stroke end lies within the glyph's cell, so a cell on the screen needs neither the
+    // wrap-around nor any test of its strokes' ends.
+    if (scale >= 0 && x >= 0 && y >= 0 && x + static_cast<int64_t>(scale) * GRID_WIDTH <= LAST_X
+        && y + static_cast<int64_t>(scale) * GRID_HEIGHT <= LAST_Y) {
+        for (int i = 0; i < STROKES_PER_GLYPH; i++) {
+            const Stroke &stroke = strokes[i];
+            if (stroke.x1 != -1) {
+                gfx_internal::draw_line_on_screen(pen, x + scale * stroke.x1,
+                                                  y + scale * stroke.y1, x + scale * stroke.x2,
+                                                  y + scale * stroke.y2);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < STROKES_PER_GLYPH; i++) {
-        const Stroke &stroke = STROKE_FONT[glyph * STROKES_PER_GLYPH + i];
+        const Stroke &stroke = strokes[i];
         if (stroke.x1 == -1) {
             continue;
         }
-        // Far-off pens and huge scales are worked out wide; a stroke that would leave the
+        // Far-off positions and huge scales are worked out wide; a stroke that would leave the
         // 32-bit range lies far off the screen and is left out.
         const int64_t x1 = x + static_cast<int64_t>(scale) * stroke.x1;
         const int64_t y1 = y + static_cast<int64_t>(scale) * stroke.y1;
@@ -54,9 +72,17 @@ void draw_glyph(char ch, int32_t x, int32_t y, int32_t scale, Colour colour)
         if (!fits_32_bits(x1) || !fits_32_bits(y1) || !fits_32_bits(x2) || !fits_32_bits(y2)) {
             continue;
         }
-        draw_wrapped_line(static_cast<int32_t>(x1), static_cast<int32_t>(y1),
-                          static_cast<int32_t>(x2), static_cast<int32_t>(y2), colour);
+        gfx_internal::draw_wrapped_line(pen, static_cast<int32_t>(x1), static_cast<int32_t>(y1),
+                                        static_cast<int32_t>(x2), static_cast<int32_t>(y2));
     }
+}
+
+} // namespace
+
+void draw_glyph(char ch, int32_t x, int32_t y, int32_t scale, Colour colour)
+{
+    gfx_internal::Pen pen(colour);
+    draw_glyph_with(pen, ch, x, y, scale);
 }
 
 void draw_text(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour)
@@ -64,13 +90,15 @@ void draw_text(const char *text, int32_t x, int32_t y, int32_t scale, Colour col
     if (text == nullptr) {
         return;
     }
-    // Characters without a glyph keep their cell. The pen moves the same way at every step,
-    // so once it has left the 32-bit range no later character can come back.
+    // Characters without a glyph keep their cell. The position moves the same way at every
+    // step, so once it has left the 32-bit range no later character can come back. All the
+    // strokes share one pen: the colour is mapped once for the whole text.
+    gfx_internal::Pen pen(colour);
     const int64_t advance = static_cast<int64_t>(scale) + GLYPH_GAP;
-    int64_t pen = x;
-    for (const char *at = text; *at != '\0' && fits_32_bits(pen); at++) {
-        draw_glyph(*at, static_cast<int32_t>(pen), y, scale, colour);
-        pen += advance;
+    int64_t position = x;
+    for (const char *at = text; *at != '\0' && fits_32_bits(position); at++) {
+        draw_glyph_with(pen, *at, static_cast<int32_t>(position), y, scale);
+        position += advance;
     }
 }
 

@@ -65,7 +65,6 @@ constexpr int32_t ROCK_SLOWEST_X = 2;
 constexpr int32_t ROCK_SPEEDS_Y = 10;    // -5..4 pixels a frame
 constexpr int32_t ROCK_SPEED_Y_OFFSET = 5;
 constexpr int32_t SPIN_STEP = 2;
-constexpr int32_t FULL_TURN_DEGREES = 360;
 constexpr int32_t START_SHRINK = 40;
 constexpr int32_t SHRINK_FRAMES = 3;     // the rock grows every third frame
 
@@ -126,7 +125,7 @@ void set_up(TitleState &title)
 // The frame count, the rock's turn and growth, and its drift across the wrapping screen.
 void count_frame(TitleState &title)
 {
-    title.spin = (title.spin + SPIN_STEP) % FULL_TURN_DEGREES;
+    title.spin = (title.spin + SPIN_STEP) % FULL_TURN;
     title.frame = wrap_add(title.frame, 1);
     if (title.frame % SHRINK_FRAMES == 0 && title.shrink > 1) {
         title.shrink--;

@@ -1,0 +1,22 @@
+# e2e_tests.cmake -- CTest cases (label e2e) that play the real game in an X server of their own,
+# with real key presses, screenshots and the mixer's real output, run by e2e_test.sh.
+find_package(X11)
+if(X11_FOUND)
+    # Sends a window the close request a window manager would; Xvfb runs none.
+    add_executable(orbitshard-close-window ${CMAKE_CURRENT_SOURCE_DIR}/e2e/close_window.cpp)
+    target_link_libraries(orbitshard-close-window PRIVATE X11::X11)
+    set(ORBITSHARD_CLOSE_WINDOW_TOOL $<TARGET_FILE:orbitshard-close-window>)
+else()
+    set(ORBITSHARD_CLOSE_WINDOW_TOOL -)
+endif()
+
+foreach(case IN ITEMS play sound close_window)
+    add_test(NAME e2e.${case}
+        COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh" ${case}
+                "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
+                "${ORBITSHARD_CLOSE_WINDOW_TOOL}")
+    set_tests_properties(e2e.${case} PROPERTIES
+        LABELS e2e
+        SKIP_RETURN_CODE 77
+        TIMEOUT 240)
+endforeach()
