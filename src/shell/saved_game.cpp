@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "game/game.h"
+#include "gfx/gfx.h"
 #include "shell/shell.h"
 
 namespace {
@@ -52,9 +53,6 @@ constexpr int32_t SCORE_MAX = INT32_MAX - 50;
 // Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
 // velocity sums of a breaking rock all stay far inside 32 bits.
 constexpr int32_t SPEED_MAX = 1 << 24;
-constexpr int32_t FULL_TURN = 360;
-constexpr int32_t SCREEN_SPAN_X = 320;
-constexpr int32_t SCREEN_SPAN_Y = 240;
 constexpr int32_t SHOT_LIFE_MAX = 30;
 constexpr int32_t SPARK_LIFE_MAX = 16;
 constexpr int32_t ROCK_SIZE_MIN = 1;
@@ -200,8 +198,8 @@ int32_t wrap(int32_t value, int32_t span)
 
 void make_moving_sane(int32_t &x, int32_t &y, int32_t &vx, int32_t &vy)
 {
-    x = wrap(x, SCREEN_SPAN_X);
-    y = wrap(y, SCREEN_SPAN_Y);
+    x = wrap(x, SCREEN_WIDTH);
+    y = wrap(y, SCREEN_HEIGHT);
     vx = clamp(vx, -SPEED_MAX, SPEED_MAX);
     vy = clamp(vy, -SPEED_MAX, SPEED_MAX);
 }
