@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,29 +57,6 @@ std::set<std::string> files_below(const fs::path &root)
     }
     return names;
 }
-
-// A fresh directory under the system's temporary directory, removed again at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orbitshard-media-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TemporaryDirectory()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct CommandResult {
     int status;         // the exit status, or -1 when the command did not exit normally
@@ -213,17 +192,17 @@ TEST(MediaGenerator, RebuildsEveryFileByteForByte)
 #ifndef ORBITSHARD_MEDIA_TOOL
     GTEST_SKIP() << "the media generator is not built";
 #else
-    TemporaryDirectory output;
-    ASSERT_FALSE(output.path().empty());
+    const program_runner::ScratchDir output_dir;
+    const fs::path output = output_dir.path();
     const CommandResult result =
-        run_command(quoted(ORBITSHARD_MEDIA_TOOL) + " " + quoted(output.path()));
+        run_command(quoted(ORBITSHARD_MEDIA_TOOL) + " " + quoted(output));
     ASSERT_EQ(result.status, 0) << result.output;
 
     const std::set<std::string> expected(std::begin(MEDIA_FILES), std::end(MEDIA_FILES));
-    EXPECT_EQ(files_below(output.path()), expected);
+    EXPECT_EQ(files_below(output), expected);
     EXPECT_EQ(files_below(DATA_DIR), expected);
     for (const char *name : MEDIA_FILES) {
-        const std::vector<uint8_t> built = read_bytes(output.path() / name);
+        const std::vector<uint8_t> built = read_bytes(output / name);
         const std::vector<uint8_t> committed = read_bytes(DATA_DIR / name);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == committed)
@@ -237,16 +216,16 @@ TEST(MediaGenerator, FailsLoudlyWithoutAUsableOutputDirectory)
 #ifndef ORBITSHARD_MEDIA_TOOL
     GTEST_SKIP() << "the media generator is not built";
 #else
-    TemporaryDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    std::ofstream(scratch.path() / "plain-file") << "not a directory";
+    const program_runner::ScratchDir scratch_dir;
+    const fs::path scratch = scratch_dir.path();
+    std::ofstream(scratch / "plain-file") << "not a directory";
     const struct {
         std::string arguments;
         int status;
     } cases[] = {
         {"", 2},
-        {quoted(scratch.path()) + " extra", 2},
-        {quoted(scratch.path() / "plain-file" / "out"), 1},
+        {quoted(scratch) + " extra", 2},
+        {quoted(scratch / "plain-file" / "out"), 1},
     };
     for (const auto &c : cases) {
         const CommandResult result = run_command(quoted(ORBITSHARD_MEDIA_TOOL) + " " + c.arguments);
@@ -611,9 +590,9 @@ TEST(Music, RendersInAnIndependentPlayerForHalfAMinuteWithoutGaps)
         GTEST_SKIP() << "openmpt123 is not installed (Debian package openmpt123); the module was "
                         "not rendered";
     }
-    TemporaryDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path module = scratch.path() / "decision.s3m";
+    const program_runner::ScratchDir scratch_dir;
+    const fs::path scratch = scratch_dir.path();
+    const fs::path module = scratch / "decision.s3m";
     fs::copy_file(DATA_DIR / "music/decision.s3m", module);
     const CommandResult result = run_command(
         "openmpt123 --render --force --no-progress --no-meters --samplerate 16000 --channels 1 "
@@ -623,7 +602,7 @@ TEST(Music, RendersInAnIndependentPlayerForHalfAMinuteWithoutGaps)
     EXPECT_FALSE(contains_ignoring_case(result.output, "warning")) << result.output;
     EXPECT_FALSE(contains_ignoring_case(result.output, "error")) << result.output;
 
-    const std::optional<Pcm> render = read_wav(scratch.path() / "decision.s3m.wav");
+    const std::optional<Pcm> render = read_wav(scratch / "decision.s3m.wav");
     ASSERT_TRUE(render.has_value()) << result.output;
     ASSERT_EQ(render->channels, 1);
     ASSERT_EQ(render->rate, EFFECT_RATE);

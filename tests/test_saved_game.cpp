@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "program_runner.h"
 #include "shell/shell.h"
 
 namespace {
@@ -121,9 +122,6 @@ class SavedGameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char dir_template[] = "/tmp/orbitshard-save-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir = dir_template;
         path = dir + "/orbitshard-state.dat";
         log_stream = tmpfile();
         ASSERT_NE(log_stream, nullptr);
@@ -134,7 +132,6 @@ protected:
     {
         fclose(log_stream);
         log_stream = nullptr;
-        std::filesystem::remove_all(dir);
     }
 
     std::string log_text()
@@ -156,7 +153,8 @@ protected:
         return read_file(path);
     }
 
-    std::string dir;
+    const program_runner::ScratchDir scratch;
+    const std::string dir = scratch.path();
     std::string path;
 };
 

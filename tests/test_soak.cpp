@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "harness.h"
+#include "program_runner.h"
 #include "shell/shell.h"
 #include "title/title.h"
 #include "world_invariants.h"
@@ -270,9 +271,6 @@ class Soak : public testing::Test {
 protected:
     void SetUp() override
     {
-        char dir_template[] = "/tmp/orbitshard-soak-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir = dir_template;
         state_path = dir + "/orbitshard-state.dat";
         log_stream = tmpfile();
         ASSERT_NE(log_stream, nullptr);
@@ -287,7 +285,6 @@ protected:
     {
         fclose(log_stream);
         log_stream = nullptr;
-        std::filesystem::remove_all(dir);
     }
 
     // Every sound request named a real effect; the log is emptied for the next frame.
@@ -373,7 +370,8 @@ protected:
         return result;
     }
 
-    std::string dir;
+    const program_runner::ScratchDir scratch;
+    const std::string dir = scratch.path();
     std::string state_path;
     world_invariants::Watch watch;
     std::string failure;

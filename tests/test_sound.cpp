@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "program_runner.h"
 #include "shell/shell.h"
 
 namespace {
@@ -171,9 +172,8 @@ TEST(SoundDiskTest, AnEffectIsMixedIntoTheOutputAfterSilence)
 {
     harness::fake_mixer = false;
     harness::virtual_clock = false;
-    char dir_template[] = "/tmp/orbitshard-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const std::string output = std::string(dir_template) + "/mixed.raw";
+    const program_runner::ScratchDir scratch;
+    const std::string output = scratch.file("mixed.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
 
@@ -220,8 +220,6 @@ TEST(SoundDiskTest, AnEffectIsMixedIntoTheOutputAfterSilence)
     EXPECT_GE(first, tone_span / 4) << "no silence before the effect";
     EXPECT_GE(levels.size() - 1 - last, tone_span / 4) << "the effect did not end (looped?)";
     EXPECT_GE(loud * 10, tone_span * 8) << "the effect is not the loud tone";
-    remove(output.c_str());
-    remove(dir_template);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "program_runner.h"
 #include "shell/shell.h"
 
 namespace {
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(previous_dir_, sizeof previous_dir_), nullptr);
-        std::string pattern = ::testing::TempDir() + "orbitshard-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         for (const char *sub : {"data", "data/images", "data/icons"}) {
             ASSERT_EQ(mkdir(sub, 0755), 0);
         }
@@ -60,7 +58,6 @@ protected:
         unsetenv("SDL12COMPAT_MAX_VIDMODE");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         EXPECT_EQ(chdir(previous_dir_), 0);
-        std::filesystem::remove_all(dir_);
     }
 
     void place_icon(Icon icon)
@@ -103,7 +100,7 @@ protected:
     }
 
     char previous_dir_[4096] = {};
-    std::string dir_;
+    const program_runner::ScratchDir dir_;
     std::string title_;
     std::string icon_name_;
 };
