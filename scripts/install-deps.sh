@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Usage: scripts/install-deps.sh build|test   ("test" installs the build packages as well)
+# Usage: scripts/install-deps.sh build|test|emulated|arm
+#   build     what builds and runs the game
+#   test      everything ./test.sh needs (the build packages as well)
+#   emulated  what the suite needs inside the ARM root: build and test, without the native group
+#   arm       what scripts/arm-check.sh needs on this machine to make and enter that root
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 want=${1:-build}
 case "$want" in
     build) groups="build" ;;
-    test) groups="build test" ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    test) groups="build test native" ;;
+    emulated) groups="build test" ;;
+    arm) groups="arm" ;;
+    *) echo "usage: $0 build|test|emulated|arm" >&2; exit 2 ;;
 esac
 
 missing=()

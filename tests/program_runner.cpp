@@ -45,18 +45,44 @@ double seconds_now()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// SDL installs its SIGTERM handler while it starts video; from then on SIGTERM means "quit".
-bool catches_sigterm(pid_t pid)
+// The game takes SIGTERM for "quit" once SDL has installed its handler, which it does while it
+// starts video, before the first event poll. The preloaded ready_signal library reports that poll
+// through a pipe. (The signal masks in /proc are no proof: under an emulator such as qemu-user
+// they show the emulator's own handlers from the first instruction.)
+struct ReadySignal {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+ReadySignal open_ready_signal()
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask >> (SIGTERM - 1)) & 1;
-        }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("pipe2 failed");
     }
-    return false;
+    return {ends[0], ends[1]};
+}
+
+// In the child: hands the write end to the game, past exec, with the library that uses it.
+bool pass_ready_signal(const ReadySignal &ready)
+{
+    const int inherited = fcntl(ready.write_end, F_DUPFD, 3);
+    if (inherited < 0) {
+        return false;
+    }
+    std::string preload = ORBITSHARD_READY_LIBRARY;
+    const char *earlier = getenv("LD_PRELOAD");
+    if (earlier != nullptr && *earlier != '\0') {
+        preload += std::string(":") + earlier;
+    }
+    return setenv("ORBITSHARD_READY_FD", std::to_string(inherited).c_str(), 1) == 0 &&
+           setenv("LD_PRELOAD", preload.c_str(), 1) == 0;
+}
+
+bool reported_ready(const ReadySignal &ready)
+{
+    char byte = 0;
+    return read(ready.read_end, &byte, 1) == 1;
 }
 
 } // namespace
@@ -100,6 +126,7 @@ void ScratchDir::copy_game_data() const
 Outcome run_program(const ScratchDir &dir, const Launch &run)
 {
     const std::string error_path = dir.path() + "/.error-output";
+    const ReadySignal ready = open_ready_signal();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) {
@@ -114,6 +141,9 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         signal(SIGTERM, SIG_DFL);
         for (const auto &[name, value] : run.env) {
             setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (run.quit_when_ready && !pass_ready_signal(ready)) {
+            _exit(126);
         }
         if (run.file_size_limit >= 0) {
             const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
@@ -137,6 +167,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         _exit(127);
     }
 
+    close(ready.write_end);
     Outcome outcome;
     const double deadline = seconds_now() + run.time_limit_s;
     bool quit_sent = false;
@@ -151,12 +182,13 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             waitpid(pid, &wait_status, 0);
             break;
         }
-        if (run.quit_when_ready && !quit_sent && catches_sigterm(pid)) {
+        if (run.quit_when_ready && !quit_sent && reported_ready(ready)) {
             kill(pid, SIGTERM);
             quit_sent = true;
         }
         usleep(5000);
     }
+    close(ready.read_end);
     outcome.exited = WIFEXITED(wait_status);
     outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
     outcome.log = read_file(dir.file("stderr.txt"));
