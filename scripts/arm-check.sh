@@ -66,6 +66,7 @@ if [ "${1:-}" = --in-namespace ]; then
         fail "the packages could not be installed in the root; it will be made anew next time"
     fi
 
+    say "packages ready in the root after $SECONDS s"
     jobs=$(nproc)
     build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
     test_jobs=${CTEST_PARALLEL_LEVEL:-$jobs}
@@ -152,11 +153,12 @@ else
     debootstrap --foreign --arch="$ARCH" --variant=minbase "$SUITE" "$root" \
         ${ORBITSHARD_ARM_MIRROR:+"$ORBITSHARD_ARM_MIRROR"} >"$cache/debootstrap.log" 2>&1 ||
         fail "debootstrap failed; see $cache/debootstrap.log"
+    say "first stage done after $((SECONDS - started)) s"
 fi
 
 rm -f "$cache/results.xml"
 enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" ||
-    fail "the build in the $ARCH root failed"
+    fail "the work in the $ARCH root failed (see above)"
 [ -e "$cache/results.xml" ] || fail "the tests in the $ARCH root left no results"
 
 # Counts from CTest's JUnit report: one <testcase> each, with a status attribute.
