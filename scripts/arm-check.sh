@@ -113,6 +113,8 @@ enter_namespace() {
     local fifo
     fifo=$(mktemp -u "${TMPDIR:-/tmp}/orbitshard-arm-XXXXXX")
     mkfifo -m 600 "$fifo"
+    # Held open at both ends here, so that neither side waits for the other to open it.
+    exec 8<>"$fifo"
     unshare --user -- bash -c 'read -r _ <"$1"; shift; exec unshare --mount --pid --fork --mount-proc "$@"' \
         _ "$fifo" "$@" &
     local pid=$! tries=0
@@ -125,7 +127,8 @@ enter_namespace() {
     if echo "0 0 4294967295" >"/proc/$pid/uid_map" && echo "0 0 4294967295" >"/proc/$pid/gid_map"; then
         mapped=1
     fi
-    echo go >"$fifo"
+    echo go >&8
+    exec 8>&-
     rm -f "$fifo"
     local status=0
     wait "$pid" || status=$?
