@@ -23,6 +23,16 @@ ARCH=armel
 EXPECTED_SKIPS="e2e.close_window e2e.play e2e.sound frame_cost.targets"
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
+# The suites run there. AddressSanitizer cannot run under qemu-user (its shadow memory does not fit
+# the emulated 32-bit address space), so the sanitized suite has UndefinedBehaviorSanitizer alone.
+SUITES="release undefined"
+suite_options() {
+    case "$1" in
+        release) echo -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON ;;
+        undefined) echo -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON \
+            -DORBITSHARD_SANITIZERS=undefined ;;
+    esac
+}
 MIN_KERNEL_MAJOR=6
 MIN_KERNEL_MINOR=7
 
@@ -70,17 +80,21 @@ if [ "${1:-}" = --in-namespace ]; then
     jobs=$(nproc)
     build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
     test_jobs=${CTEST_PARALLEL_LEVEL:-$jobs}
-    rm -rf "$root$BUILD_IN_ROOT"
-    started=$SECONDS
-    in_root chroot "$root" cmake -S "$SOURCE_IN_ROOT" -B "$BUILD_IN_ROOT" \
-        -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON >/dev/null
-    in_root chroot "$root" cmake --build "$BUILD_IN_ROOT" -j"$build_jobs"
-    say "configured and built in $((SECONDS - started)) s"
-    started=$SECONDS
-    in_root chroot "$root" ctest --test-dir "$BUILD_IN_ROOT" --output-on-failure -j"$test_jobs" \
-        --output-junit "$BUILD_IN_ROOT/results.xml" || true
-    say "tests ran in $((SECONDS - started)) s"
-    cp "$root$BUILD_IN_ROOT/results.xml" "$cache/results.xml"
+    for suite in $SUITES; do
+        build=$BUILD_IN_ROOT-$suite
+        rm -rf "${root:?}$build"
+        started=$SECONDS
+        # shellcheck disable=SC2046 # the options are words without spaces
+        in_root chroot "$root" cmake -S "$SOURCE_IN_ROOT" -B "$build" $(suite_options "$suite") \
+            >/dev/null
+        in_root chroot "$root" cmake --build "$build" -j"$build_jobs"
+        say "$suite: configured and built in $((SECONDS - started)) s"
+        started=$SECONDS
+        in_root chroot "$root" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
+            --output-junit "$build/results.xml" || true
+        say "$suite: tests ran in $((SECONDS - started)) s"
+        cp "$root$build/results.xml" "$cache/results-$suite.xml"
+    done
     exit 0
 fi
 
@@ -159,29 +173,33 @@ else
     say "first stage done after $((SECONDS - started)) s"
 fi
 
-rm -f "$cache/results.xml"
+rm -f "$cache"/results-*.xml
 enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" ||
     fail "the work in the $ARCH root failed (see above)"
-[ -e "$cache/results.xml" ] || fail "the tests in the $ARCH root left no results"
 
-# Counts from CTest's JUnit report: one <testcase> each, with a status attribute.
-results=$cache/results.xml
-names_with() { sed -n "s/.*<testcase name=\"\([^\"]*\)\".*status=\"$1\".*/\1/p" "$results" | sort; }
-passed=$(names_with run | wc -l)
-failed_names=$(names_with fail)
-skipped_names=$(names_with disabled; names_with notrun)
-failed=$(printf '%s' "$failed_names" | grep -c . || true)
-skipped=$(printf '%s\n' "$skipped_names" | grep -c . || true)
-unexpected=$(printf '%s\n' "$skipped_names" | grep . | grep -vxF -f <(tr ' ' '\n' <<<"$EXPECTED_SKIPS") || true)
+# Counts from CTest's JUnit reports: one <testcase> each, with a status attribute.
+names_with() { sed -n "s/.*<testcase name=\"\([^\"]*\)\".*status=\"$2\".*/\1/p" "$1"; }
+passed=0 failed_names="" skipped=0 unexpected=""
+for suite in $SUITES; do
+    results=$cache/results-$suite.xml
+    [ -e "$results" ] || fail "the $suite tests in the $ARCH root left no results"
+    passed=$((passed + $(names_with "$results" run | wc -l)))
+    failed_names+=$(names_with "$results" fail | sed "s|^| $suite/|" | tr -d '\n')
+    skipped_names=$(names_with "$results" disabled; names_with "$results" notrun)
+    skipped=$((skipped + $(printf '%s\n' "$skipped_names" | grep -c . || true)))
+    unexpected+=$(printf '%s\n' "$skipped_names" | grep . |
+        grep -vxF -f <(tr ' ' '\n' <<<"$EXPECTED_SKIPS") | sed "s|^| $suite/|" | tr -d '\n' || true)
+done
+failed=$(wc -w <<<"$failed_names")
 
 say "$ARCH check took $((SECONDS - started)) s"
 status=0
 if [ "$failed" -ne 0 ]; then
-    say "failed on $ARCH: $(echo $failed_names)"
+    say "failed on $ARCH:$failed_names"
     status=1
 fi
 if [ -n "$unexpected" ]; then
-    say "skipped on $ARCH for no reason of emulation: $(echo $unexpected)"
+    say "skipped on $ARCH for no reason of emulation:$unexpected"
     status=1
 fi
 echo "$ARCH: $passed passed, $failed failed, $skipped skipped"
