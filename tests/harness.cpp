@@ -20,6 +20,7 @@ int __real_Mix_Playing(int channel);
 int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
+int __real_rand(void);
 // The game's sound operations, wrapped under their C++ names.
 void __real__Z11play_effect8EffectId(EffectId id);
 void __real__Z17play_thrust_soundv(void);
@@ -44,6 +45,7 @@ int reserved_channels;
 std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
 std::vector<std::string> sound_log;
+long rand_calls;
 
 namespace {
 
@@ -115,6 +117,7 @@ void reset()
     reserved_channels = 0;
     play_timing.clear();
     sound_log.clear();
+    rand_calls = 0;
 }
 
 void open_screen(int bpp)
@@ -340,6 +343,12 @@ int __wrap_Mix_PlayingMusic(void)
         return __real_Mix_PlayingMusic();
     }
     return music_playing ? 1 : 0;
+}
+
+int __wrap_rand(void)
+{
+    rand_calls++;
+    return __real_rand();
 }
 
 void __wrap__Z11play_effect8EffectId(EffectId id)

@@ -1,6 +1,6 @@
 // harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
 // flip, a log of mixer calls and a log of the game's sound requests. The test binary is linked
-// with --wrap for these SDL, SDL_mixer and sound calls; until reset() is called every SDL and
+// with --wrap for these SDL, SDL_mixer, sound and rand calls; until reset() is called every SDL and
 // mixer wrapper passes straight through (the sound wrappers always pass through after logging).
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
@@ -62,6 +62,9 @@ void use_fake_effects();
 extern std::vector<std::string> sound_log;
 // The sound_log entries that start with `prefix`, in order.
 std::vector<std::string> sounds_matching(const std::string &prefix);
+
+// --- rand(). Every call the program makes is counted here (reset() sets 0) and passed on.
+extern long rand_calls;
 
 // --- World. Every world global and slot back to 0 (every slot free).
 void clear_world();
