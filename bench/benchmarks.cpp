@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "bench_screen.h"
-#include "game/game.h"
+#include "game/frame_render.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 #include "plain_line.h"
-#include "shell/shell.h"
 #include "world_states.h"
 
 namespace {

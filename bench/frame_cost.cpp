@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "bench_screen.h"
-#include "game/game.h"
-#include "shell/shell.h"
+#include "game/frame_render.h"
+#include "game/rules.h"
+#include "shell/screen.h"
 #include "world_states.h"
 
 namespace {

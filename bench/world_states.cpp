@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 
 namespace {
 

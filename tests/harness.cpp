@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "game/game.h"
-#include "shell/shell.h"
+#include "game/world.h"
+#include "shell/media.h"
+#include "shell/screen.h"
+#include "shell/sound.h"
 
 extern "C" {
 Uint32 __real_SDL_GetTicks(void);

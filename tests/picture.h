@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "shell/screen.h"
 
 namespace picture {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/world.h"
 #include "harness.h"
 #include "replay.h"
 

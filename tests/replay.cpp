@@ -7,10 +7,12 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/game.h"
-#include "harness.h"
-#include "shell/shell.h"
+#include "game/play_loop.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
+#include "shell/screen.h"
 #include "title/title.h"
+#include "harness.h"
 
 namespace replay {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/world.h"
+#include "shell/saved_game.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "shell/shell.h"
 
 using namespace program_runner;
 

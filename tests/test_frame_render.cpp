@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/frame_render.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
 #include "harness.h"
 #include "picture.h"
-#include "shell/shell.h"
 
 using picture::TestScreen;
 

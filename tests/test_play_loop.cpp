@@ -5,9 +5,10 @@
 
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
 #include "program_runner.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/saved_game.h"
+#include "title/title.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "title/title.h"
-#include "shell/shell.h"
 
 using namespace program_runner;
 

@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
+#include "title/title.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "shell/shell.h"
-#include "title/title.h"
 #include "world_invariants.h"
 
 namespace {

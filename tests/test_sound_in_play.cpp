@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/sound.h"
 #include "harness.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
 
 namespace {

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
+#include "title/title.h"
 #include "harness.h"
 #include "picture.h"
-#include "shell/shell.h"
-#include "title/title.h"
 
 using picture::TestScreen;
 

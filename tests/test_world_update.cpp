@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
 
 namespace {

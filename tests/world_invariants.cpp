@@ -6,7 +6,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen_size.h"
 
 namespace world_invariants {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game.h"
+#include "game/world.h"
 
 namespace world_invariants {
 

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game.h"
+#include "game/frame_render.h"
+
 #include "game/int_math.h"
+#include "game/world.h"
+#include "gfx/angles.h"
 #include "gfx/gfx.h"
+#include "shell/screen_size.h"
 
 namespace {
 
@@ -74,7 +78,6 @@ constexpr int32_t SCORE_X = 3;
 constexpr int32_t SCORE_Y = 3;
 constexpr int32_t LEVEL_X = 153;
 constexpr int32_t LEVEL_Y = 3;
-constexpr int32_t BOLD_OFFSET = 1;       // the second copy of a number, right and down
 
 constexpr int32_t LIFE_ICON_X = 310;     // centre of the first icon; later ones go left
 constexpr int32_t LIFE_ICON_SPACING = 10;
@@ -250,13 +253,6 @@ void format_decimal(int32_t value, int min_digits, char (&text)[TEXT_BUFFER_SIZE
     text[at] = '\0';
 }
 
-// Drawn twice, the second copy one pixel right and down, which makes the digits bold.
-void draw_bold(const char *text, int32_t x, int32_t y, Colour colour)
-{
-    draw_text(text, x, y, HUD_SCALE, colour);
-    draw_text(text, x + BOLD_OFFSET, y + BOLD_OFFSET, HUD_SCALE, colour);
-}
-
 void draw_life_icon(const SegmentOffsets (&icon)[SHAPE_SEGMENTS], int32_t cx, Colour colour)
 {
     for (const SegmentOffsets &segment : icon) {
@@ -349,9 +345,9 @@ void draw_frame(int frame_counter, int thrust_held)
     const Colour white = make_colour(255, 255, 255);
     char text_buffer[TEXT_BUFFER_SIZE];
     format_decimal(score, SCORE_DIGITS, text_buffer);
-    draw_bold(text_buffer, SCORE_X, SCORE_Y, white);
+    draw_bold(text_buffer, SCORE_X, SCORE_Y, HUD_SCALE, white);
     format_decimal(level, LEVEL_DIGITS, text_buffer);
-    draw_bold(text_buffer, LEVEL_X, LEVEL_Y, white);
+    draw_bold(text_buffer, LEVEL_X, LEVEL_Y, HUD_SCALE, white);
     draw_lives(white);
     draw_banner(frame_counter);
     draw_game_over(white);

@@ -2,14 +2,20 @@
 // respawn countdown, then the world update, the frame, the level-clear rule and the flip.
 #include <SDL.h>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+
+#include "game/frame_render.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "gfx/angles.h"
+#include "shell/buttons.h"
+#include "shell/pacing.h"
+#include "shell/screen.h"
+#include "shell/sound.h"
 
 namespace {
 
-constexpr Uint32 FRAME_MS = 20;
 constexpr int32_t TURN_STEP = 8;
 constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
 constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
@@ -19,19 +25,6 @@ constexpr int32_t RESPAWN_BOX_LEFT = 96;
 constexpr int32_t RESPAWN_BOX_RIGHT = 224;
 constexpr int32_t RESPAWN_BOX_TOP = 72;
 constexpr int32_t RESPAWN_BOX_BOTTOM = 168;
-
-// GP2X joystick 0 as that platform's SDL driver numbers its pad and buttons.
-constexpr int BUTTON_UP = 0;
-constexpr int BUTTON_LEFT = 2;
-constexpr int BUTTON_RIGHT = 6;
-constexpr int BUTTON_SELECT = 9;
-constexpr int BUTTON_L = 10;
-constexpr int BUTTON_R = 11;
-constexpr int BUTTON_A = 12;
-constexpr int BUTTON_B = 13;
-constexpr int BUTTON_Y = 14;
-constexpr int BUTTON_X = 15;
-constexpr int BUTTON_CLICK = 18;
 
 enum Control {
     CONTROL_LEAVE,
@@ -276,7 +269,7 @@ int run_game()
     PlayState play{};
     SDL_Event event;
     do {
-        const Uint32 frame_start = SDL_GetTicks();
+        const uint32_t frame_start = start_frame();
         play.frame_counter = wrap_add(play.frame_counter, 1);
         while (SDL_PollEvent(&event) > 0) {
             apply_event(event, play);
@@ -291,11 +284,7 @@ int run_game()
         draw_frame(play.frame_counter, play.thrust_held);
         apply_level_clear(live_rocks);
         SDL_Flip(screen);
-        // A slow frame is not made up for later.
-        const Uint32 now = SDL_GetTicks();
-        if (now < frame_start + FRAME_MS) {
-            SDL_Delay(frame_start + FRAME_MS - now);
-        }
+        finish_frame(frame_start);
     } while (play.leave_game == 0);
 
     if (score >= high_score) {

@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/sound.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "gfx/angles.h"
+#include "shell/screen_size.h"
+#include "shell/sound.h"
 
 namespace {
 

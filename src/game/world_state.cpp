@@ -1,5 +1,5 @@
 // world_state.cpp -- the one definition of every world global; all start zeroed (every slot free).
-#include "game/game.h"
+#include "game/world.h"
 
 int32_t ship_x;
 int32_t ship_y;

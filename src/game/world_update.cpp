@@ -2,10 +2,11 @@
 // shots break rocks, a rock destroys the ship; and the level-clear rule.
 #include <algorithm>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/screen_size.h"
+#include "shell/sound.h"
 
 namespace {
 

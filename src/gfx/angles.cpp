@@ -1,6 +1,7 @@
 // angles.cpp -- the 8-degree cosine table, the folded sine and cosine, and polar segments.
 #include <cstdint>
 
+#include "gfx/angles.h"
 #include "gfx/gfx_internal.h"
 
 // The game's own values, entries 10 and 11 included; never computed.
@@ -84,8 +85,6 @@ int32_t sin_step(int32_t step)
     return TURN.sine[step_in_turn(step)];
 }
 
-namespace gfx_internal {
-
 bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y)
 {
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and
@@ -106,16 +105,14 @@ bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &
     return true;
 }
 
-} // namespace gfx_internal
-
 void draw_polar_segment(int32_t radius1, int32_t angle1, int32_t radius2, int32_t angle2,
                         Colour colour, int32_t cx, int32_t cy, int32_t heading)
 {
     const int64_t sum1 = static_cast<int64_t>(angle1) + heading;
     const int64_t sum2 = static_cast<int64_t>(angle2) + heading;
     int32_t x1, y1, x2, y2;
-    if (!gfx_internal::polar_point(radius1, sum1, cx, cy, x1, y1)
-        || !gfx_internal::polar_point(radius2, sum2, cx, cy, x2, y2)) {
+    if (!polar_point(radius1, sum1, cx, cy, x1, y1)
+        || !polar_point(radius2, sum2, cx, cy, x2, y2)) {
         return;
     }
     draw_wrapped_line(x1, y1, x2, y2, colour);

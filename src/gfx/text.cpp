@@ -114,3 +114,9 @@ void draw_text_centred(const char *text, int32_t y, int32_t scale, Colour colour
     const uint32_t x = (static_cast<uint32_t>(SCREEN_WIDTH) - width) / 2;
     draw_text(text, static_cast<int32_t>(x), y, scale, colour);
 }
+
+void draw_bold(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour)
+{
+    draw_text(text, x, y, scale, colour);
+    draw_text(text, x + 1, y + 1, scale, colour);
+}

@@ -3,13 +3,15 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "game/game.h"
-#include "shell/shell.h"
+#include "shell/media.h"
+
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace {
 
-constexpr int VIDEO_WIDTH = 320;
-constexpr int VIDEO_HEIGHT = 240;
 constexpr int VIDEO_DEPTH = 16;
 constexpr int AUDIO_RATE = 16000;
 constexpr int AUDIO_CHANNELS = 2;
@@ -30,11 +32,11 @@ const char WINDOW_TITLE[] = "Orbitshard";
 // A depth of 0 from SDL_VideoModeOK means the mode cannot be had at all.
 SDL_Surface *open_display(Uint32 flags)
 {
-    const int depth = SDL_VideoModeOK(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_DEPTH, flags);
+    const int depth = SDL_VideoModeOK(SCREEN_WIDTH, SCREEN_HEIGHT, VIDEO_DEPTH, flags);
     if (depth == 0) {
         return nullptr;
     }
-    return SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, depth, flags);
+    return SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, depth, flags);
 }
 
 // The caption and icon only dress a desktop window, so a missing or broken icon is skipped in
@@ -75,7 +77,7 @@ void open_screen()
         screen = open_display(SDL_FULLSCREEN);
         if (screen == nullptr) {
             log_sdl_error("\nWarning: I could not set up fullscreen video for %dx%d mode.\n",
-                          VIDEO_WIDTH, VIDEO_HEIGHT);
+                          static_cast<int>(SCREEN_WIDTH), static_cast<int>(SCREEN_HEIGHT));
             fullscreen_requested = 0;
         }
     }

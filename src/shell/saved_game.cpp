@@ -5,9 +5,11 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "game/game.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/saved_game.h"
+
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/screen_size.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/buttons.h"
+#include "shell/pacing.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace {
-
-constexpr Uint32 FRAME_MS = 20;
 
 const char TITLE[] = "ORBITSHARD";
 constexpr int TITLE_LETTERS = sizeof TITLE - 1;
@@ -46,7 +47,6 @@ constexpr int SCORE_BUFFER_SIZE = 20;
 constexpr int32_t SCORES_X = 105;
 constexpr int32_t HIGH_Y = 5;
 constexpr int32_t SCORE_Y = 25;
-constexpr int32_t BOLD_OFFSET = 1;       // the second copy, one pixel right and down
 constexpr int64_t BLINK_PERIOD = 20;     // a score that is the high score shows for the first
 constexpr int64_t BLINK_SHOWN = 10;      // 10 frames of every 20
 
@@ -67,11 +67,6 @@ constexpr int32_t ROCK_SPEED_Y_OFFSET = 5;
 constexpr int32_t SPIN_STEP = 2;
 constexpr int32_t START_SHRINK = 40;
 constexpr int32_t SHRINK_FRAMES = 3;     // the rock grows every third frame
-
-// GP2X joystick buttons as that platform's SDL driver numbers them.
-constexpr int BUTTON_SELECT = 9;
-constexpr int BUTTON_A = 12;
-constexpr int BUTTON_X = 15;
 
 struct TitleRock {
     int32_t x, y;    // centre, pixels
@@ -200,12 +195,6 @@ void draw_line_of_text(const TextLine &line, Colour colour)
     draw_text(line.text, line.x, line.y, TEXT_SCALE, colour);
 }
 
-void draw_bold(const char *text, int32_t y, Colour colour)
-{
-    draw_text(text, SCORES_X, y, TEXT_SCALE, colour);
-    draw_text(text, SCORES_X + BOLD_OFFSET, y + BOLD_OFFSET, TEXT_SCALE, colour);
-}
-
 void draw_full_title(const TitleState &title)
 {
     const int64_t frame = title.frame;
@@ -222,7 +211,7 @@ void draw_full_title(const TitleState &title)
 
     char text[SCORE_BUFFER_SIZE];
     snprintf(text, sizeof text, "HIGH %.6d", static_cast<int>(high_score));
-    draw_bold(text, HIGH_Y, make_colour(128, 255, 255));
+    draw_bold(text, SCORES_X, HIGH_Y, TEXT_SCALE, make_colour(128, 255, 255));
 
     // A score that is the high score blinks.
     if (score == 0 || (score == high_score && cycle(frame, BLINK_PERIOD) >= BLINK_SHOWN)) {
@@ -233,7 +222,7 @@ void draw_full_title(const TitleState &title)
     } else {
         snprintf(text, sizeof text, "LAST %.6d", static_cast<int>(score));
     }
-    draw_bold(text, SCORE_Y, make_colour(128, 128, 255));
+    draw_bold(text, SCORES_X, SCORE_Y, TEXT_SCALE, make_colour(128, 128, 255));
 }
 
 void draw_title_rock(const TitleState &title, Colour white)
@@ -293,7 +282,7 @@ int run_title_screen()
     set_up(title);
     SDL_Event event;
     for (;;) {
-        const Uint32 frame_start = SDL_GetTicks();
+        const uint32_t frame_start = start_frame();
         count_frame(title);
         while (SDL_PollEvent(&event) > 0) {
             apply_event(event, title);
@@ -303,11 +292,7 @@ int run_title_screen()
         }
         draw_title_frame(title);
         SDL_Flip(screen);
-        // A slow frame is not made up for later.
-        const Uint32 now = SDL_GetTicks();
-        if (now < frame_start + FRAME_MS) {
-            SDL_Delay(frame_start + FRAME_MS - now);
-        }
+        finish_frame(frame_start);
         if (title.leave != 0) {
             return title.quit;
         }

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/game.h"
-#include "harness.h"
-#include "shell/shell.h"
+#include "game/play_loop.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
 #include "title/title.h"
+#include "harness.h"
 #include "world_invariants.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// game.h -- the game world: its global state and records, the rules that spawn, score,
-// move and collide things, the play loop and the drawing of a play frame.
-#ifndef ORBITSHARD_GAME_H
-#define ORBITSHARD_GAME_H
+// world.h -- the game world: its records, their slot counts and ranges, the fixed places and
+// spans of the field, and the global state every rule reads and writes.
+#ifndef ORBITSHARD_WORLD_H
+#define ORBITSHARD_WORLD_H
 
 #include <cstdint>
 
@@ -83,26 +83,5 @@ extern int32_t banner_timer;       // banner shown while above 0
 extern Rock rocks[ROCK_SLOTS];
 extern Shot shots[SHOT_SLOTS];
 extern Spark sparks[SPARK_SLOTS];
-
-// --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
-
-void new_game();
-void start_level();
-void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size);
-void spawn_spark(int32_t x, int32_t y, int32_t vx, int32_t vy);
-void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t base_vy);
-void award_points(int32_t points);
-void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count);
-
-// --- World update (world_update.cpp): moves everything one frame; returns the rocks in use.
-int update_world(int frame_counter);
-// With no rock left in use, the next level starts (run after the frame has been drawn).
-void apply_level_clear(int live_rocks);
-
-// --- Play loop (play_loop.cpp): 1 when the user asked to quit, 0 to go back to the title.
-int run_game();
-
-// --- Frame rendering (frame_render.cpp): everything of a play frame after the background blit.
-void draw_frame(int frame_counter, int thrust_held);
 
 #endif
