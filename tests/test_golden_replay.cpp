@@ -5,9 +5,36 @@
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
 #include "replay.h"
 
 namespace {
+
+const char *const REPLAYS[] = {"first_game", "saved_and_continued"};
+
+std::string replay_file(const std::string &name, const char *extension)
+{
+    return std::string(ORBITSHARD_SOURCE_DIR) + "/tests/replays/" + name + extension;
+}
+
+TEST(GoldenReplay, EveryFrameAndSavedGameIsAsRecorded)
+{
+    for (const char *name : REPLAYS) {
+        SCOPED_TRACE(name);
+        std::vector<replay::Session> sessions;
+        std::string error;
+        ASSERT_TRUE(replay::parse_script(
+            program_runner::read_file(replay_file(name, ".script")), sessions, error))
+            << error;
+        const std::vector<std::string> golden =
+            replay::split_lines(program_runner::read_file(replay_file(name, ".golden")));
+        ASSERT_FALSE(golden.empty());
+        const program_runner::ScratchDir scratch;
+        EXPECT_EQ(replay::first_difference(golden, replay::play(sessions, scratch.path())), "")
+            << "re-record with `cmake --build build --target record-replays` only when the "
+               "change of behaviour is meant";
+    }
+}
 
 TEST(GoldenReplay, AFailureNamesTheFirstFrameThatDiffers)
 {
