@@ -147,7 +147,7 @@ void bm_frame(benchmark::State &state, int bpp, Situation situation)
     }
     const BenchWorld bench = build_world(situation);
     for (auto _ : state) {
-        restore_world(bench);
+        restore_bench_world(bench);
         SDL_BlitSurface(background, nullptr, screen, nullptr);
         draw_frame(bench.frame_counter, bench.thrust_held);
     }
@@ -157,7 +157,7 @@ void bm_update(benchmark::State &state)
 {
     const BenchWorld bench = build_world(Situation::BUSY);
     for (auto _ : state) {
-        restore_world(bench);
+        restore_bench_world(bench);
         benchmark::DoNotOptimize(update_world(ROCK_STEP_FRAME));
     }
 }

@@ -35,7 +35,7 @@ const Case CASES[] = {
 // One frame's worth of the case's work on the restored world.
 void run_once(const Case &c, const BenchWorld &bench, bool measured)
 {
-    restore_world(bench);
+    restore_bench_world(bench);
     if (measured) {
         CALLGRIND_TOGGLE_COLLECT;
     }

@@ -181,27 +181,6 @@ std::vector<std::string> sounds_matching(const std::string &prefix)
     return found;
 }
 
-void clear_world()
-{
-    ship_x = 0;
-    ship_y = 0;
-    ship_vx = 0;
-    ship_vy = 0;
-    ship_heading = 0;
-    ship_active = 0;
-    respawn_timer = 0;
-    lives = 0;
-    score = 0;
-    high_score = 0;
-    level = 0;
-    resume_available = 0;
-    memset(banner_text, 0, sizeof banner_text);
-    banner_timer = 0;
-    memset(rocks, 0, sizeof rocks);
-    memset(shots, 0, sizeof shots);
-    memset(sparks, 0, sizeof sparks);
-}
-
 void place_rock(int slot, int32_t x, int32_t y, int32_t size)
 {
     Rock &rock = rocks[slot];

@@ -66,8 +66,7 @@ std::vector<std::string> sounds_matching(const std::string &prefix);
 // --- rand(). Every call the program makes is counted here (reset() sets 0) and passed on.
 extern long rand_calls;
 
-// --- World. Every world global and slot back to 0 (every slot free).
-void clear_world();
+// --- World (clear_world, take_world and restore_world are the game's own).
 // Puts an active rock of `size` in `slot` that neither moves nor spins.
 void place_rock(int slot, int32_t x, int32_t y, int32_t size);
 // The rock slots in use.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/play_loop.h"
+#include "game/world.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
 #include "shell/screen.h"
@@ -166,7 +167,7 @@ void play_session(int index, const Session &session, const std::string &state_pa
     // The game's start-up keeps channel 0 for the engine.
     harness::reserved_channels = 1;
     harness::use_fake_effects();
-    harness::clear_world();
+    clear_world();
     srand(session.seed);
     load_saved_game(state_path.c_str());
     int last_frame = 0;

@@ -125,7 +125,7 @@ std::string tiny_s3m()
 // never read, and a save that succeeds writes the game's own, so any save shows.
 std::string previous_saved_game(const ScratchDir &dir)
 {
-    harness::clear_world();
+    clear_world();
     resume_available = 1;
     lives = 2;
     level = 7;

@@ -41,7 +41,7 @@ protected:
     // a corner so that no level is cleared.
     static void continue_game()
     {
-        harness::clear_world();
+        clear_world();
         resume_available = 1;
         ship_x = 2560;
         ship_y = 1920;
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
 {
-    harness::clear_world();
+    clear_world();
     high_score = 99;
     srand(12);
     new_game();
@@ -90,7 +90,7 @@ TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
         expected[i] = rocks[i];
     }
 
-    harness::clear_world();
+    clear_world();
     high_score = 99;
     srand(12);
     int rocks_seen = -1;

@@ -73,15 +73,6 @@ std::vector<int32_t> stored_world()
     return values;
 }
 
-void clear_world()
-{
-    resume_available = lives = level = ship_active = respawn_timer = 0;
-    score = high_score = ship_x = ship_y = ship_vx = ship_vy = ship_heading = 0;
-    memset(shots, 0, sizeof shots);
-    memset(rocks, 0, sizeof rocks);
-    memset(sparks, 0, sizeof sparks);
-}
-
 // A game in progress with every value in range, stale fields of free slots included.
 void fill_world()
 {

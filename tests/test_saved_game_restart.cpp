@@ -95,7 +95,7 @@ TEST(SavedGameRestart, AContinuedGameGoesOnFromWhereItWasLeft)
 
     harness::reset();
     harness::open_screen(16);
-    harness::clear_world();
+    clear_world();
     load_saved_game(path.c_str());
     ASSERT_EQ(resume_available, 1);
     harness::at_frame(1, harness::key_down(SDLK_SPACE));

@@ -279,7 +279,7 @@ protected:
         harness::reset();
         harness::open_screen();
         harness::use_fake_effects();
-        harness::clear_world();
+        clear_world();
         srand(11);
     }
 
@@ -312,15 +312,15 @@ protected:
     // What main does at a quit and the next start: save, a fresh process, load.
     void restart_program()
     {
-        const world_invariants::Snapshot before = world_invariants::Snapshot::take();
+        const WorldState before = take_world();
         save_saved_game(state_path.c_str());
-        harness::clear_world();
+        clear_world();
         load_saved_game(state_path.c_str());
-        world_invariants::Snapshot after = world_invariants::Snapshot::take();
+        WorldState after = take_world();
         // The banner is not stored.
         memcpy(after.banner_text, before.banner_text, sizeof after.banner_text);
         after.banner_timer = before.banner_timer;
-        if (!(after == before)) {
+        if (!world_invariants::same_world(after, before)) {
             note("the saved game did not bring back the world it stored");
         }
         restarts++;

@@ -22,7 +22,7 @@ protected:
     {
         harness::reset();
         harness::open_screen(16);
-        harness::clear_world();
+        clear_world();
         harness::use_fake_effects();
         harness::reserved_channels = 1; // as init_media leaves the mixer
         srand(7);
@@ -54,7 +54,7 @@ TEST_F(SoundInPlay, EachRockSizeSoundsItsOwnEffectOnAChannelOfItsOwn)
 {
     const char *const expected[] = {"play ROCK_1", "play ROCK_2", "play ROCK_3", "play ROCK_4"};
     for (int32_t size = 1; size <= 4; size++) {
-        harness::clear_world();
+        clear_world();
         ship_x = 160 * 16;
         ship_y = 120 * 16;
         harness::mixer_log.clear();

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
     }
 };
 
@@ -316,7 +316,7 @@ TEST_F(Spawning, ShatterRockScoresBySizeAndSoundsItsEffect)
     };
     srand(3);
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::reset();
         score = 1000;
         harness::place_rock(6, 100, 100, c.size);
@@ -338,7 +338,7 @@ TEST_F(Spawning, ShatterRockPlacesTwoPiecesWithTruncatedVelocities)
         {-3, 2, -4, -5, -3, -3, -7, -1},  // -7 / 2 is -3, -3 / 2 is -1
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::place_rock(0, 1, 1, 1); // slot 0 in use: the pieces go to 1 and 3
         harness::place_rock(2, 150, 60, 3);
         rocks[2].vx = c.rock_vx;
@@ -365,7 +365,7 @@ TEST_F(Spawning, ShatterRockPlacesTwoPiecesWithTruncatedVelocities)
 TEST_F(Spawning, ShatterRockPiecesTakeWhatSlotsAreLeft)
 {
     for (int free_slots = 0; free_slots <= 2; free_slots++) {
-        harness::clear_world();
+        clear_world();
         for (int i = 0; i < ROCK_SLOTS; i++) {
             harness::place_rock(i, 9, 9, 1);
         }
@@ -429,7 +429,7 @@ TEST_F(Spawning, ShatterRockSurvivesAnyStoredRock)
     };
     srand(9);
     for (const Rock &rock : wild) {
-        harness::clear_world();
+        clear_world();
         score = INT32_MAX;
         lives = INT32_MAX;
         rocks[4] = rock;
@@ -442,7 +442,7 @@ TEST_F(Spawning, ShatterRockSurvivesAnyStoredRock)
         }
     }
     // A size of 0 has no speed range: the spark speed is the carried part alone.
-    harness::clear_world();
+    clear_world();
     harness::place_rock(0, 30, 40, 0);
     rocks[0].vx = 7;
     shatter_rock(0, 2, -6, 1);

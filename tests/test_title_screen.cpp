@@ -153,7 +153,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         harness::frame_limit = 400; // a screen that never leaves still ends
     }
 
@@ -166,7 +166,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         harness::frame_limit = 400;
     }
 
@@ -410,7 +410,7 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
     };
     for (const Case &c : cases) {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         view.make_current();
         harness::frame_limit = 6; // the closing of the window, should the event be ignored
         resume_available = c.resume;

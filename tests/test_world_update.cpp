@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         srand(1);
         // The ship parked at pixel (40, 200), in play, out of the way of the rocks below.
         ship_x = 40 * 16;
@@ -65,20 +65,20 @@ TEST_F(WorldUpdate, ShotsRocksAndSparksWrapByOneSpan)
         {0, 0, -700, -500, -380, -260}, // one correction only
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         shots[0] = Shot{30, c.x, c.y, c.vx, c.vy};
         update_world(1);
         EXPECT_EQ(shots[0].x, c.expected_x);
         EXPECT_EQ(shots[0].y, c.expected_y);
 
-        harness::clear_world();
+        clear_world();
         sparks[0] = Spark{5, c.x, c.y, c.vx, c.vy};
         update_world(1);
         EXPECT_EQ(sparks[0].x, c.expected_x);
         EXPECT_EQ(sparks[0].y, c.expected_y);
         EXPECT_EQ(sparks[0].life, 4);
 
-        harness::clear_world();
+        clear_world();
         harness::place_rock(0, c.x, c.y, 1);
         rocks[0].vx = c.vx;
         rocks[0].vy = c.vy;
@@ -122,7 +122,7 @@ TEST_F(WorldUpdate, ShotBoxReachesSevenTimesSizePlusFive)
             {0, -edge - 1, false},  {edge, edge + 1, false},
         };
         for (const auto &c : cases) {
-            harness::clear_world();
+            clear_world();
             harness::place_rock(0, 160, 120, size);
             // The shot is tested where it has just moved to.
             put_shot(1, 160 + c.dx - 3, 120 + c.dy + 2, 3, -2);
@@ -246,7 +246,7 @@ TEST_F(WorldUpdate, ShipBoxIsTwelvePixelsForEverySize)
         {12, 13, 1, false},
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::reset();
         ship_x = px * 16 + 15; // 15/16 of a pixel still counts as pixel 40
         ship_y = py * 16;
@@ -320,7 +320,7 @@ TEST_F(WorldUpdate, PiecesInLowerSlotsAreFirstReachedNextFrame)
     EXPECT_EQ(rocks[1].x, 48);
     EXPECT_EQ(update_world(5), 2);
 
-    harness::clear_world();
+    clear_world();
     ship_x = 40 * 16;
     ship_y = 200 * 16;
     ship_active = 1;

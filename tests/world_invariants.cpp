@@ -86,7 +86,7 @@ private:
     bool failed = false;
 };
 
-int live_rock_count(const Snapshot &s)
+int live_rock_count(const WorldState &s)
 {
     int count = 0;
     for (const Rock &rock : s.rocks) {
@@ -95,7 +95,7 @@ int live_rock_count(const Snapshot &s)
     return count;
 }
 
-bool banner_is_known(const Snapshot &s)
+bool banner_is_known(const WorldState &s)
 {
     if (memchr(s.banner_text, '\0', sizeof s.banner_text) == nullptr) {
         return false;
@@ -110,13 +110,13 @@ bool banner_is_known(const Snapshot &s)
     return text.find_first_not_of("0123456789", 6) == std::string::npos;
 }
 
-std::string banner_of(const Snapshot &s)
+std::string banner_of(const WorldState &s)
 {
     return std::string(s.banner_text, strnlen(s.banner_text, sizeof s.banner_text));
 }
 
 // Ranges no value may leave, however the world came about.
-void check_ranges(const Snapshot &s, bool strict, Problem &p)
+void check_ranges(const WorldState &s, bool strict, Problem &p)
 {
     p.fails(s.resume_available != 0 && s.resume_available != 1, "resume_available is not 0 or 1")
         .with("resume_available", s.resume_available).done();
@@ -176,32 +176,9 @@ void check_ranges(const Snapshot &s, bool strict, Problem &p)
 
 } // namespace
 
-Snapshot Snapshot::take()
+bool same_world(const WorldState &a, const WorldState &b)
 {
-    Snapshot s{};
-    s.ship_x = ::ship_x;
-    s.ship_y = ::ship_y;
-    s.ship_vx = ::ship_vx;
-    s.ship_vy = ::ship_vy;
-    s.ship_heading = ::ship_heading;
-    s.ship_active = ::ship_active;
-    s.respawn_timer = ::respawn_timer;
-    s.lives = ::lives;
-    s.score = ::score;
-    s.high_score = ::high_score;
-    s.level = ::level;
-    s.resume_available = ::resume_available;
-    s.banner_timer = ::banner_timer;
-    memcpy(s.banner_text, ::banner_text, sizeof s.banner_text);
-    memcpy(s.rocks, ::rocks, sizeof s.rocks);
-    memcpy(s.shots, ::shots, sizeof s.shots);
-    memcpy(s.sparks, ::sparks, sizeof s.sparks);
-    return s;
-}
-
-bool Snapshot::operator==(const Snapshot &other) const
-{
-    return memcmp(this, &other, sizeof *this) == 0;
+    return memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool Watch::world_is_tame() const
@@ -229,7 +206,7 @@ bool Watch::world_is_tame() const
 
 void Watch::enter_game()
 {
-    last = Snapshot::take();
+    last = take_world();
     if (last.resume_available == 0) {
         // run_game will start a new game: its first frame follows the new-game state.
         strict = true;
@@ -265,7 +242,7 @@ void Watch::enter_game()
 std::string Watch::after_play_frame()
 {
     play_frames++;
-    Snapshot now = Snapshot::take();
+    WorldState now = take_world();
     // Only a loaded world can hold a ship away with neither lives nor countdown; the game ends
     // in its first frame with the countdown counted on to -1, and that is as far as it goes.
     if (!strict && now.resume_available == 0 && last.respawn_timer == 0 && now.respawn_timer == -1) {
@@ -408,7 +385,7 @@ std::string Watch::after_play_frame()
 
 std::string Watch::after_game() const
 {
-    const Snapshot now = Snapshot::take();
+    const WorldState now = take_world();
     Problem p;
     const int32_t expected = now.score >= at_entry.high_score ? now.score : at_entry.high_score;
     p.fails(now.high_score != expected, "high_score is not the best of the old one and the score")
@@ -421,19 +398,19 @@ std::string Watch::after_game() const
 
 void Watch::enter_title()
 {
-    at_entry = Snapshot::take();
+    at_entry = take_world();
 }
 
 std::string Watch::after_title_frame() const
 {
-    Snapshot now = Snapshot::take();
+    WorldState now = take_world();
     Problem p;
     p.fails(now.resume_available != at_entry.resume_available &&
                 !(at_entry.resume_available == 1 && now.resume_available == 0),
             "the title screen set resume_available")
         .with("resume_available", now.resume_available).done();
     now.resume_available = at_entry.resume_available;
-    p.fails(!(now == at_entry), "the title screen changed the world").done();
+    p.fails(!same_world(now, at_entry), "the title screen changed the world").done();
     return p.text;
 }
 

@@ -84,4 +84,22 @@ extern Rock rocks[ROCK_SLOTS];
 extern Shot shots[SHOT_SLOTS];
 extern Spark sparks[SPARK_SLOTS];
 
+// --- The whole world at once (world_state.cpp): every global above, in the same order, for
+// the tests, the benchmarks and the invariant checker to take and put back. The records hold
+// only 32-bit fields and the banner is a whole number of them, so it has no padding.
+struct WorldState {
+    int32_t ship_x, ship_y, ship_vx, ship_vy, ship_heading;
+    int32_t ship_active, respawn_timer, lives, score, high_score, level, resume_available;
+    char banner_text[BANNER_TEXT_SIZE];
+    int32_t banner_timer;
+    Rock rocks[ROCK_SLOTS];
+    Shot shots[SHOT_SLOTS];
+    Spark sparks[SPARK_SLOTS];
+};
+
+WorldState take_world();
+void restore_world(const WorldState &state);
+// Every global back to 0, every slot free: the world at program start.
+void clear_world();
+
 #endif

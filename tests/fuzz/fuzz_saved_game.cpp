@@ -121,14 +121,15 @@ void check_loaded_ranges()
 // A loaded world, saved and loaded again, comes back exactly: making it sane changed it once.
 void check_round_trip()
 {
-    const world_invariants::Snapshot loaded = world_invariants::Snapshot::take();
+    const WorldState loaded = take_world();
     save_saved_game(resave_path.c_str());
-    harness::clear_world();
+    clear_world();
     load_saved_game(resave_path.c_str());
-    world_invariants::Snapshot again = world_invariants::Snapshot::take();
+    WorldState again = take_world();
     memcpy(again.banner_text, loaded.banner_text, sizeof again.banner_text);
     again.banner_timer = loaded.banner_timer;
-    require(again == loaded, "a loaded world did not survive a save and a load");
+    require(world_invariants::same_world(again, loaded),
+            "a loaded world did not survive a save and a load");
 }
 
 void check_sounds()
@@ -281,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         broken("cannot write the saved game");
     }
     harness::reset();
-    harness::clear_world();
+    clear_world();
     srand(1);
 
     load_saved_game(state_path.c_str());
@@ -298,7 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the game saves after any of this loads back sane, and then holds still.
     save_saved_game(state_path.c_str());
-    harness::clear_world();
+    clear_world();
     load_saved_game(state_path.c_str());
     check_loaded_ranges();
     check_round_trip();
