@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/int_math.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/screen_size.h"
@@ -46,12 +47,6 @@ bool slow_on_field(int32_t vx, int32_t vy)
 bool on_field(int32_t x, int32_t y)
 {
     return within(x, SCREEN_WIDTH) && within(y, SCREEN_HEIGHT);
-}
-
-int32_t floor_mod(int32_t value, int32_t divisor)
-{
-    const int32_t rest = value % divisor;
-    return rest < 0 ? rest + divisor : rest;
 }
 
 class Problem {

@@ -53,8 +53,6 @@ constexpr PolarSegment LIFE_ICON[SHAPE_SEGMENTS] = {
 };
 constexpr int32_t LIFE_ICON_REACH = 16;  // the icon's largest radius
 
-constexpr int32_t STEP_SHIFT = 3;        // degrees >> 3 = 8-degree step
-constexpr int32_t TABLE_SHIFT = 10;      // table values are scaled by 1024
 constexpr int32_t SHIP_SHIFT = 4;        // the ship is kept in 1/16 pixel
 constexpr int32_t FLAME_ANGLE = 180;     // straight back from the nose
 constexpr int32_t FLAME_BASE = 128;
@@ -103,11 +101,6 @@ static_assert((SCREEN_WIDTH - GAME_OVER_LENGTH * GAME_OVER_SCALE) / 2 == GAME_OV
                   && (SCREEN_HEIGHT - GAME_OVER_SCALE) / 2 == GAME_OVER_Y,
               "GAME OVER lands where its zoom reaches at its last scale");
 
-bool fits_32_bits(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-
 // Shots and sparks of a damaged saved game may lie near the 32-bit limits; a line with an end
 // beyond them lies far off the screen, where nothing of it could be drawn.
 void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour, bool thick)
@@ -126,17 +119,12 @@ void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour
     }
 }
 
-// Where a polar segment's ends land around (0, 0), by the same table steps and floor shifts
-// as draw_polar_segment: a figure drawn several times in a frame is turned only once.
+// Where a polar segment's end lands around (0, 0), as draw_polar_segment puts it: a figure drawn
+// several times in a frame is turned only once. Radii of at most 16 always fit.
 void polar_offset(int32_t radius, int32_t angle, int32_t heading, int32_t &x, int32_t &y)
 {
-    int64_t degrees = (static_cast<int64_t>(angle) + heading) % FULL_TURN;
-    if (degrees < 0) {
-        degrees += FULL_TURN;
-    }
-    const int32_t step = static_cast<int32_t>(degrees) >> STEP_SHIFT;
-    x = floor_shift(radius * cos_step(step), TABLE_SHIFT);
-    y = -floor_shift(radius * sin_step(step), TABLE_SHIFT);
+    const bool fits = polar_point(radius, static_cast<int64_t>(angle) + heading, 0, 0, x, y);
+    (void)fits;
 }
 
 // The segments of a four-segment figure with every radius scaled by m / 30 (integer division).

@@ -244,13 +244,7 @@ void run_respawn_countdown(PlayState &play)
         play.leave_game = 1;
         return;
     }
-    ship_heading = SHIP_HOME_HEADING;
-    ship_x = SHIP_HOME_X;
-    ship_y = SHIP_HOME_Y;
-    ship_vx = 0;
-    ship_vy = 0;
-    respawn_timer = 0;
-    ship_active = 1;
+    send_ship_home();
     if (play.force_respawn == 0 && respawn_box_blocked()) {
         ship_active = 0;
     }

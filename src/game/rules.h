@@ -10,6 +10,8 @@
 // --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
 
 void new_game();
+// The ship back at the centre of the screen, nose up, at rest and in play.
+void send_ship_home();
 void start_level();
 void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size);
 void spawn_spark(int32_t x, int32_t y, int32_t vx, int32_t vy);

@@ -25,17 +25,22 @@ constexpr int32_t SPARK_LIFE = 16;
 
 void new_game()
 {
-    ship_heading = SHIP_HOME_HEADING;
+    send_ship_home();
     lives = START_LIVES;
+    level = 1;
+    score = 0;
+    start_level();
+}
+
+void send_ship_home()
+{
+    ship_heading = SHIP_HOME_HEADING;
     ship_x = SHIP_HOME_X;
     ship_y = SHIP_HOME_Y;
-    level = 1;
-    ship_active = 1;
-    ship_vy = 0;
-    score = 0;
-    respawn_timer = 0;
     ship_vx = 0;
-    start_level();
+    ship_vy = 0;
+    respawn_timer = 0;
+    ship_active = 1;
 }
 
 void start_level()

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "gfx/angles.h"
+
+#include "game/int_math.h"
 #include "gfx/gfx_internal.h"
 
 // The game's own values, entries 10 and 11 included; never computed.
@@ -54,8 +56,7 @@ constexpr TurnTable TURN = fold_turn();
 // index outside the table.
 int32_t step_in_turn(int32_t step)
 {
-    const int32_t b = step % STEPS_PER_TURN;
-    return b < 0 ? b + STEPS_PER_TURN : b;
+    return static_cast<int32_t>(floor_mod(step, STEPS_PER_TURN));
 }
 
 // An arithmetic shift right by 10 (division by 1024 rounding toward minus infinity) of a
@@ -66,11 +67,6 @@ constexpr int64_t SHIFT_OFFSET = int64_t{1} << 50;
 int64_t scaled_down(int64_t product)
 {
     return (product + SHIFT_OFFSET) / TABLE_SCALE - SHIFT_OFFSET / TABLE_SCALE;
-}
-
-bool fits_32_bits(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 } // namespace
@@ -89,10 +85,7 @@ bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &
 {
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and
     // the reduced sum is never negative.
-    int64_t degrees = angle_sum % FULL_TURN;
-    if (degrees < 0) {
-        degrees += FULL_TURN;
-    }
+    const int64_t degrees = floor_mod(angle_sum, FULL_TURN);
     const int32_t step = static_cast<int32_t>(degrees >> STEP_SHIFT);
     const int64_t px = cx + scaled_down(static_cast<int64_t>(r) * TURN.cosine[step]);
     // Rows grow downwards, so the sine is subtracted.

@@ -7,6 +7,7 @@
 
 #include "shell/saved_game.h"
 
+#include "game/int_math.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/screen_size.h"
@@ -191,11 +192,10 @@ int32_t clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : (value > high ? high : value);
 }
 
-// The same place on the wrap-around field: the floor remainder, 0..span-1.
+// The same place on the wrap-around field: 0..span-1.
 int32_t wrap(int32_t value, int32_t span)
 {
-    const int32_t rest = value % span;
-    return rest < 0 ? rest + span : rest;
+    return static_cast<int32_t>(floor_mod(value, span));
 }
 
 void make_moving_sane(int32_t &x, int32_t &y, int32_t &vx, int32_t &vy)

@@ -90,13 +90,6 @@ int32_t letter_home_x(int i)
     return LETTER_HOME_X + LETTER_SPACING * i;
 }
 
-// The remainder in 0..divisor - 1, also for a frame count that has wrapped round.
-int64_t cycle(int64_t value, int64_t divisor)
-{
-    const int64_t r = value % divisor;
-    return r < 0 ? r + divisor : r;
-}
-
 void set_up(TitleState &title)
 {
     title = TitleState{};
@@ -199,9 +192,9 @@ void draw_full_title(const TitleState &title)
 {
     const int64_t frame = title.frame;
     for (int i = 0; i < TITLE_LETTERS; i++) {
-        const int64_t red = cycle(frame + i, CYCLE_LENGTH);
-        const int64_t green = cycle(2 * frame + GREEN_OFFSET + 2 * i, CYCLE_LENGTH);
-        const int64_t blue = cycle(5 * frame + 5 * i, CYCLE_LENGTH);
+        const int64_t red = floor_mod(frame + i, CYCLE_LENGTH);
+        const int64_t green = floor_mod(2 * frame + GREEN_OFFSET + 2 * i, CYCLE_LENGTH);
+        const int64_t blue = floor_mod(5 * frame + 5 * i, CYCLE_LENGTH);
         draw_glyph(TITLE[i], letter_home_x(i), LETTER_HOME_Y, LETTER_SCALE,
                    make_colour(static_cast<int32_t>(red), static_cast<int32_t>(green),
                                static_cast<int32_t>(blue)));
@@ -214,7 +207,7 @@ void draw_full_title(const TitleState &title)
     draw_bold(text, SCORES_X, HIGH_Y, TEXT_SCALE, make_colour(128, 255, 255));
 
     // A score that is the high score blinks.
-    if (score == 0 || (score == high_score && cycle(frame, BLINK_PERIOD) >= BLINK_SHOWN)) {
+    if (score == 0 || (score == high_score && floor_mod(frame, BLINK_PERIOD) >= BLINK_SHOWN)) {
         return;
     }
     if (resume_available == 1) {
