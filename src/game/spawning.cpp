@@ -17,9 +17,7 @@ constexpr int32_t MAX_LEVEL_ROCKS = 10;
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
 constexpr int32_t BOTTOM_BAND_OFFSET = 200;
 
-constexpr int32_t SHOT_LIFE = 30;
 constexpr int32_t SHOT_SPEED = 5;          // pixels per frame at full table value
-constexpr int32_t SPARK_LIFE = 16;
 
 } // namespace
 
@@ -93,10 +91,10 @@ void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
     rock.vy = vy;
     rock.heading = rand() % FULL_TURN;
     rock.size = size;
-    rock.spin = rand() % 6 - 3;
+    rock.spin = rand() % ROCK_SPINS + ROCK_SPIN_MIN;
     for (int k = 0; k < OUTLINE_POINTS; k++) {
-        rock.outline[k].inset = rand() % 3;
-        rock.outline[k].angle = 60 * k + rand() % 40;
+        rock.outline[k].inset = rand() % OUTLINE_INSETS;
+        rock.outline[k].angle = VERTEX_SPACING * k + rand() % VERTEX_SPREAD;
     }
 }
 

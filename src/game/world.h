@@ -63,6 +63,20 @@ constexpr int32_t SHIP_HOME_HEADING = 90;
 constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
 
+// --- Ranges of the world's values: the rules make their values in them, and the saved-game
+// loader brings a stored world back into the same ranges.
+constexpr int32_t SHOT_LIFE = 30;         // a shot's life when fired, the longest
+constexpr int32_t SPARK_LIFE = 16;        // a spark's life when spawned, the longest
+constexpr int32_t RESPAWN_FRAMES = 30;    // the pause after a lost ship
+constexpr int32_t GAME_OVER_FRAMES = 100; // the pause after the last ship, the longest countdown
+constexpr int32_t ROCK_SIZE_MIN = 1;      // the smallest rock, which breaks into nothing
+constexpr int32_t ROCK_SIZE_MAX = 4;
+constexpr int32_t ROCK_SPINS = 6;         // a rock's spin is drawn as one of -3..2
+constexpr int32_t ROCK_SPIN_MIN = -3;
+constexpr int32_t OUTLINE_INSETS = 3;     // a vertex's inset is drawn as one of 0..2
+constexpr int32_t VERTEX_SPACING = 60;    // vertex k lies at 60k + 0..39 degrees
+constexpr int32_t VERTEX_SPREAD = 40;
+
 // --- World state (defined in world_state.cpp).
 
 extern int32_t ship_x;             // ship centre x, 1/16 pixel

@@ -15,8 +15,6 @@ constexpr int64_t SHOT_REACH = 5;     // half the shot's box
 constexpr int64_t ROCK_REACH_PER_SIZE = 7;
 constexpr int32_t SHIP_REACH = 12;    // half the ship's box, the same for every rock size
 constexpr int32_t SHIP_HIT_SPARKS = 25;
-constexpr int32_t RESPAWN_FRAMES = 30;
-constexpr int32_t GAME_OVER_FRAMES = 100;
 constexpr int GAME_OVER_VOICES = 3;
 
 // One correction by one span: a coordinate moving a span or more per frame is not brought back.

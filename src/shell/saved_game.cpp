@@ -50,21 +50,11 @@ static_assert(ROCKS_OFFSET == 127 && SPARKS_OFFSET == 1327 && FILE_SIZE == 1827,
 // --- Ranges a loaded world is brought into (see make_state_sane).
 constexpr int32_t FLAG_MAX = 1;
 constexpr int32_t BYTE_MAX = 255;
-constexpr int32_t RESPAWN_TIMER_MAX = 100; // the game-over pause, the longest
 // The most a rock scores (size 1): any score up to here can take one more award.
 constexpr int32_t SCORE_MAX = INT32_MAX - 50;
 // Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
 // velocity sums of a breaking rock all stay far inside 32 bits.
 constexpr int32_t SPEED_MAX = 1 << 24;
-constexpr int32_t SHOT_LIFE_MAX = 30;
-constexpr int32_t SPARK_LIFE_MAX = 16;
-constexpr int32_t ROCK_SIZE_MIN = 1;
-constexpr int32_t ROCK_SIZE_MAX = 4;
-constexpr int32_t SPIN_MIN = -3;
-constexpr int32_t SPIN_MAX = 2;
-constexpr int32_t INSET_MAX = 2;
-constexpr int32_t VERTEX_SPACING = 60; // vertex k lies at 60k + 0..39 degrees
-constexpr int32_t VERTEX_SPREAD = 39;
 
 // --- Little-endian 32-bit fields, byte by byte, whatever the machine's own order.
 
@@ -227,7 +217,7 @@ void make_state_sane()
     lives = clamp(lives, 0, BYTE_MAX);
     level = clamp(level, 0, BYTE_MAX);
     ship_active = clamp(ship_active, 0, FLAG_MAX);
-    respawn_timer = clamp(respawn_timer, 0, RESPAWN_TIMER_MAX);
+    respawn_timer = clamp(respawn_timer, 0, GAME_OVER_FRAMES);
     score = clamp(score, 0, SCORE_MAX);
     high_score = clamp(high_score, 0, SCORE_MAX);
     ship_x = wrap(ship_x, SHIP_SPAN_X);
@@ -238,7 +228,7 @@ void make_state_sane()
 
     for (Shot &shot : shots) {
         if (shot.life >= 0) {
-            shot.life = clamp(shot.life, 0, SHOT_LIFE_MAX);
+            shot.life = clamp(shot.life, 0, SHOT_LIFE);
             make_moving_sane(shot.x, shot.y, shot.vx, shot.vy);
         }
     }
@@ -250,16 +240,17 @@ void make_state_sane()
         rock.size = clamp(rock.size, ROCK_SIZE_MIN, ROCK_SIZE_MAX);
         make_moving_sane(rock.x, rock.y, rock.vx, rock.vy);
         rock.heading = wrap(rock.heading, FULL_TURN);
-        rock.spin = clamp(rock.spin, SPIN_MIN, SPIN_MAX);
+        rock.spin = clamp(rock.spin, ROCK_SPIN_MIN, ROCK_SPIN_MIN + ROCK_SPINS - 1);
         for (int k = 0; k < OUTLINE_POINTS; k++) {
             OutlinePoint &point = rock.outline[k];
-            point.inset = clamp(point.inset, 0, INSET_MAX);
-            point.angle = clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD);
+            point.inset = clamp(point.inset, 0, OUTLINE_INSETS - 1);
+            point.angle =
+                clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD - 1);
         }
     }
     for (Spark &spark : sparks) {
         if (spark.life > 0) {
-            spark.life = clamp(spark.life, 1, SPARK_LIFE_MAX);
+            spark.life = clamp(spark.life, 1, SPARK_LIFE);
             make_moving_sane(spark.x, spark.y, spark.vx, spark.vy);
         }
     }
