@@ -23,11 +23,6 @@ int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
 int __real_rand(void);
-// The game's sound operations, wrapped under their C++ names.
-void __real__Z11play_effect8EffectId(EffectId id);
-void __real__Z17play_thrust_soundv(void);
-void __real__Z17stop_thrust_soundv(void);
-void __real__Z11start_musicv(void);
 }
 
 namespace harness {
@@ -46,7 +41,6 @@ bool channel_busy[8];
 int reserved_channels;
 std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
-std::vector<std::string> sound_log;
 long rand_calls;
 
 namespace {
@@ -59,11 +53,6 @@ const char *const EFFECT_NAMES[EFFECT_COUNT] = {
     "SHOT", "ROCK_1", "ROCK_2", "ROCK_3", "ROCK_4", "THRUST", "SHIP_EXPLODE", "GAME_OVER",
     "EXTRA_LIFE",
 };
-
-std::string effect_id_name(EffectId id)
-{
-    return id >= 0 && id < EFFECT_COUNT ? EFFECT_NAMES[id] : "?";
-}
 
 std::string effect_name(const Mix_Chunk *chunk)
 {
@@ -118,7 +107,6 @@ void reset()
     music_playing = false;
     reserved_channels = 0;
     play_timing.clear();
-    sound_log.clear();
     rand_calls = 0;
 }
 
@@ -170,10 +158,10 @@ void use_fake_effects()
     sound_enabled = 1;
 }
 
-std::vector<std::string> sounds_matching(const std::string &prefix)
+std::vector<std::string> mixer_matching(const std::string &prefix)
 {
     std::vector<std::string> found;
-    for (const std::string &entry : sound_log) {
+    for (const std::string &entry : mixer_log) {
         if (entry.compare(0, prefix.size(), prefix) == 0) {
             found.push_back(entry);
         }
@@ -330,30 +318,6 @@ int __wrap_rand(void)
 {
     rand_calls++;
     return __real_rand();
-}
-
-void __wrap__Z11play_effect8EffectId(EffectId id)
-{
-    sound_log.push_back("effect " + effect_id_name(id));
-    __real__Z11play_effect8EffectId(id);
-}
-
-void __wrap__Z17play_thrust_soundv(void)
-{
-    sound_log.push_back("thrust");
-    __real__Z17play_thrust_soundv();
-}
-
-void __wrap__Z17stop_thrust_soundv(void)
-{
-    sound_log.push_back("stop_thrust");
-    __real__Z17stop_thrust_soundv();
-}
-
-void __wrap__Z11start_musicv(void)
-{
-    sound_log.push_back("music");
-    __real__Z11start_musicv();
 }
 
 } // extern "C"

@@ -1,7 +1,7 @@
 // harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
-// flip, a log of mixer calls and a log of the game's sound requests. The test binary is linked
-// with --wrap for these SDL, SDL_mixer, sound and rand calls; until reset() is called every SDL and
-// mixer wrapper passes straight through (the sound wrappers always pass through after logging).
+// flip, a log of mixer calls (where the game's sound requests are heard) and a count of rand()
+// calls. The test binary is linked with --wrap for these C functions of SDL, SDL_mixer and the C
+// library; until reset() is called every SDL and mixer wrapper passes straight through.
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
 
@@ -53,15 +53,11 @@ extern int reserved_channels;          // a play on channel -1 skips channels be
                                        // init_media); reset() sets 0
 extern std::vector<std::pair<int, int>> play_timing; // loops and ticks of every play, in order
 extern bool music_playing;             // the fake mixer's music state
-// Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, for logging
-// play requests against the fake mixer.
+// Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, so that the game's
+// sound requests reach the mixer (and its log).
 void use_fake_effects();
-
-// --- Sound requests. Every call of the game's sound operations is logged in `sound_log` as one
-// of "effect <EffectId name>", "thrust", "stop_thrust", "music", then passed on.
-extern std::vector<std::string> sound_log;
-// The sound_log entries that start with `prefix`, in order.
-std::vector<std::string> sounds_matching(const std::string &prefix);
+// The mixer_log entries that start with `prefix`, in order.
+std::vector<std::string> mixer_matching(const std::string &prefix);
 
 // --- rand(). Every call the program makes is counted here (reset() sets 0) and passed on.
 extern long rand_calls;

@@ -32,6 +32,7 @@ protected:
     {
         harness::reset();
         harness::open_screen();
+        harness::use_fake_effects();
         harness::frame_limit = 1000; // a loop that never leaves still ends
         srand(1);
         continue_game();
@@ -117,8 +118,9 @@ TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
         EXPECT_TRUE(rocks[i].y < 40 || rocks[i].y >= 200) << rocks[i].y;
         EXPECT_EQ(rocks[i].size, expected[i].size);
     }
-    ASSERT_FALSE(harness::sound_log.empty());
-    EXPECT_EQ(harness::sound_log.front(), "music");
+    ASSERT_GE(harness::mixer_log.size(), 2u);
+    EXPECT_EQ(harness::mixer_log[0], "playing_music") << "the music is the first sound";
+    EXPECT_EQ(harness::mixer_log[1], "music");
 }
 
 TEST_F(PlayLoop, EntryContinuesTheWorldAsItLies)
@@ -135,7 +137,7 @@ TEST_F(PlayLoop, EntryContinuesTheWorldAsItLies)
     EXPECT_EQ(shots[2].x, 77) << "a spent shot is left alone";
     EXPECT_EQ(resume_available, 1) << "leaving with Escape keeps the game resumable";
     EXPECT_EQ(high_score, 2000);
-    EXPECT_EQ(harness::sounds_matching("music").size(), 1u);
+    EXPECT_EQ(harness::mixer_matching("music").size(), 1u);
 }
 
 TEST_F(PlayLoop, TurningStepsEightDegreesAndWrapsAroundTheCircle)
@@ -213,8 +215,8 @@ TEST_F(PlayLoop, ThrustAddsThreeTimesTheTableValueFloored)
         play_until(1);
         EXPECT_EQ(ship_vx, c.vx) << "heading " << c.heading;
         EXPECT_EQ(ship_vy, c.vy) << "heading " << c.heading;
-        EXPECT_EQ(harness::sounds_matching("thrust").size(), 1u);
-        EXPECT_EQ(harness::sounds_matching("stop_thrust").size(), 0u);
+        EXPECT_EQ(harness::mixer_matching("play@0 THRUST").size(), 1u);
+        EXPECT_EQ(harness::mixer_matching("halt").size(), 0u);
     }
 }
 
@@ -230,8 +232,11 @@ TEST_F(PlayLoop, ThrustHasNoFrictionAndAnyReleaseClearsIt)
     EXPECT_EQ(vy[20], -60);
     EXPECT_EQ(vy[38], -60);
     EXPECT_EQ(vy[39], -52) << "-60 x 7 / 8 truncates toward zero";
-    EXPECT_EQ(harness::sounds_matching("thrust").size(), 20u);
-    EXPECT_EQ(harness::sounds_matching("stop_thrust").size(), 20u);
+    // The engine channel is asked about in every frame; started once, stopped once.
+    EXPECT_EQ(harness::mixer_matching("playing 0").size(), 40u);
+    EXPECT_EQ(harness::mixer_matching("play@0 THRUST").size(), 1u);
+    EXPECT_EQ(harness::mixer_log.back(), "playing 0");
+    EXPECT_EQ(harness::mixer_matching("halt 0").size(), 1u);
 }
 
 TEST_F(PlayLoop, FrictionActsEveryTwentiethFrameOfACall)
@@ -304,7 +309,7 @@ TEST_F(PlayLoop, FiringIsOneShotPerPressFromTheShip)
     EXPECT_EQ(first_vx, 2);
     EXPECT_EQ(first_vy, -5);
     EXPECT_EQ(first_life, 29);
-    EXPECT_EQ(harness::sounds_matching("effect SHOT").size(), 3u);
+    EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 3u);
 }
 
 TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
@@ -318,7 +323,7 @@ TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
     play_until(31);
     EXPECT_EQ(first_slot_life[29], 0) << "the first shot's thirtieth frame";
     EXPECT_EQ(first_slot_life[30], 29) << "its slot fired again";
-    EXPECT_EQ(harness::sounds_matching("effect SHOT").size(), 4u);
+    EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 4u);
 }
 
 TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
@@ -328,7 +333,7 @@ TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
     harness::at_frame(2, harness::joy_down(12));
     play_until(3);
     EXPECT_EQ(shots_in_flight(), 0);
-    EXPECT_TRUE(harness::sounds_matching("effect").empty());
+    EXPECT_TRUE(harness::mixer_matching("play ").empty());
 }
 
 TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)

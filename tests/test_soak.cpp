@@ -289,15 +289,15 @@ protected:
         log_stream = nullptr;
     }
 
-    // Every sound request named a real effect; the log is emptied for the next frame.
+    // Every sound the mixer was asked to play was one of the effects; the log is emptied for
+    // the next frame.
     void check_sounds()
     {
-        for (const std::string &entry : harness::sound_log) {
-            if (entry == "effect ?") {
+        for (const std::string &entry : harness::mixer_log) {
+            if (entry.compare(0, 4, "play") == 0 && entry.compare(entry.size() - 2, 2, " ?") == 0) {
                 note("a sound request with an effect outside the table");
             }
         }
-        harness::sound_log.clear();
         harness::mixer_log.clear();
         harness::play_timing.clear();
     }

@@ -408,6 +408,7 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         {"another key", harness::key_down(SDLK_a), 1, 1, 1, 6},
         {"another button", harness::joy_down(13), 1, 1, 1, 6},
     };
+    harness::use_fake_effects(); // any sound the title screen asked for would reach the mixer
     for (const Case &c : cases) {
         harness::reset();
         clear_world();
@@ -424,7 +425,6 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         EXPECT_EQ(rand(), tape[24]) << c.what << ": set-up draws 24 values, frames none";
         EXPECT_EQ(score, 700);
         EXPECT_EQ(high_score, 900);
-        EXPECT_TRUE(harness::sound_log.empty()) << c.what;
         EXPECT_TRUE(harness::mixer_log.empty()) << c.what;
     }
 

@@ -15,6 +15,11 @@ protected:
     void SetUp() override
     {
         harness::reset();
+        // The sounds reach the fake mixer, with the engine running (as while thrusting) so that
+        // stopping it is heard.
+        harness::use_fake_effects();
+        harness::reserved_channels = 1;
+        harness::channel_busy[0] = true;
         clear_world();
         srand(1);
         // The ship parked at pixel (40, 200), in play, out of the way of the rocks below.
@@ -205,8 +210,7 @@ TEST_F(WorldUpdate, ALaterShotOfThePassCanHitTheNewPieces)
     EXPECT_EQ(score, 33 + 50);
     EXPECT_EQ(shots[0].life, 0);
     EXPECT_EQ(shots[1].life, 0);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_2", "effect ROCK_1"}));
+    EXPECT_EQ(harness::mixer_log, (std::vector<std::string>{"play ROCK_2", "play ROCK_1"}));
 }
 
 TEST_F(WorldUpdate, ShotHitAsksForThreeSparksPerSize)
@@ -305,8 +309,8 @@ TEST_F(WorldUpdate, ARamBreaksTheRockWithTheShipsFlooredSpeed)
     EXPECT_EQ(lives, 2);
     EXPECT_EQ(ship_active, 0);
     EXPECT_EQ(respawn_timer, 30);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_3", "effect SHIP_EXPLODE", "stop_thrust"}));
+    EXPECT_EQ(harness::mixer_log, (std::vector<std::string>{"play ROCK_3", "play SHIP_EXPLODE",
+                                                            "playing 0", "halt 0"}));
 }
 
 TEST_F(WorldUpdate, PiecesInLowerSlotsAreFirstReachedNextFrame)
@@ -358,10 +362,9 @@ TEST_F(WorldUpdate, LosingTheLastLifeStartsTheLongCountdownAndThreeGameOvers)
     update_world(1);
     EXPECT_EQ(lives, 0);
     EXPECT_EQ(respawn_timer, 100);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_1", "effect SHIP_EXPLODE", "stop_thrust",
-                                        "effect GAME_OVER", "effect GAME_OVER",
-                                        "effect GAME_OVER"}));
+    EXPECT_EQ(harness::mixer_log,
+              (std::vector<std::string>{"play ROCK_1", "play SHIP_EXPLODE", "playing 0", "halt 0",
+                                        "play GAME_OVER", "play GAME_OVER", "play GAME_OVER"}));
 }
 
 TEST_F(WorldUpdate, AnExtraLifeFromTheRamComesBeforeTheLoss)
@@ -372,8 +375,8 @@ TEST_F(WorldUpdate, AnExtraLifeFromTheRamComesBeforeTheLoss)
     update_world(1);
     EXPECT_EQ(lives, 1);
     EXPECT_EQ(respawn_timer, 30);
-    EXPECT_EQ(harness::sounds_matching("effect GAME_OVER").size(), 0u);
-    EXPECT_EQ(harness::sound_log.front(), "effect EXTRA_LIFE");
+    EXPECT_EQ(harness::mixer_matching("play GAME_OVER").size(), 0u);
+    EXPECT_EQ(harness::mixer_log.front(), "play EXTRA_LIFE");
 }
 
 TEST_F(WorldUpdate, SparksMoveSixteenFramesThenStop)

@@ -134,10 +134,10 @@ void check_round_trip()
 
 void check_sounds()
 {
-    for (const std::string &entry : harness::sound_log) {
-        require(entry != "effect ?", "a sound request with an effect outside the table");
+    for (const std::string &entry : harness::mixer_log) {
+        require(entry.compare(0, 4, "play") != 0 || entry.compare(entry.size() - 2, 2, " ?") != 0,
+                "a sound request with an effect outside the table");
     }
-    harness::sound_log.clear();
     harness::mixer_log.clear();
     harness::play_timing.clear();
 }
