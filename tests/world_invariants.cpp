@@ -228,7 +228,7 @@ void Watch::enter_game()
     }
     last.resume_available = 1;
     at_entry = last;
-    heading_class = floor_mod(last.ship_heading, HEADING_STEP);
+    heading_class = static_cast<int32_t>(floor_mod(last.ship_heading, HEADING_STEP));
     ship_wild_x = !(within(last.ship_x, SHIP_SPAN_X) && slower_than(last.ship_vx, SHIP_SPAN_X));
     ship_wild_y = !(within(last.ship_y, SHIP_SPAN_Y) && slower_than(last.ship_vy, SHIP_SPAN_Y));
     world_tame = world_is_tame();
@@ -243,10 +243,29 @@ std::string Watch::after_play_frame()
     if (!strict && now.resume_available == 0 && last.respawn_timer == 0 && now.respawn_timer == -1) {
         now.respawn_timer = 0;
     }
-    Problem p;
-    check_ranges(now, strict, p);
+    // Every family is checked (each keeps its own counts); the first broken rule is reported.
+    Problem ranges;
+    check_ranges(now, strict, ranges);
+    bool level_cleared = false;
+    const std::string found[] = {
+        ranges.text,
+        score_and_level(now, level_cleared),
+        lives_and_respawn(now),
+        heading(now),
+        wrapping(now, level_cleared),
+    };
+    for (const std::string &problem : found) {
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    return "";
+}
 
-    // Score, level and high score.
+// Score, level and high score; a new level's rocks, slots and banner.
+std::string Watch::score_and_level(const WorldState &now, bool &level_cleared)
+{
+    Problem p;
     p.fails(now.score < last.score, "the score went down")
         .with("before", last.score).with("now", now.score).done();
     p.fails(now.score - static_cast<int64_t>(last.score) > POINTS_PER_FRAME_MAX,
@@ -254,7 +273,7 @@ std::string Watch::after_play_frame()
         .with("before", last.score).with("now", now.score).done();
     p.fails(now.high_score != at_entry.high_score, "high_score changed during play")
         .with("at entry", at_entry.high_score).with("now", now.high_score).done();
-    const bool level_cleared = now.level == static_cast<int64_t>(last.level) + 1;
+    level_cleared = now.level == static_cast<int64_t>(last.level) + 1;
     p.fails(now.level != last.level && !level_cleared, "level changed by other than one")
         .with("before", last.level).with("now", now.level).done();
     if (level_cleared) {
@@ -280,8 +299,14 @@ std::string Watch::after_play_frame()
     if (now.level > highest_level) {
         highest_level = now.level;
     }
+    return p.text;
+}
 
-    // Lives: one more for each multiple of 10000 passed, one less for a destroyed ship.
+// Lives: one more for each multiple of 10000 passed, one less for a destroyed ship; the respawn
+// countdown, the ship's return and the end of the game.
+std::string Watch::lives_and_respawn(const WorldState &now)
+{
+    Problem p;
     if (now.score < SCORE_SATURATION) {
         const int64_t gained = now.score / EXTRA_LIFE_POINTS - last.score / EXTRA_LIFE_POINTS;
         const int64_t lost = gained - (static_cast<int64_t>(now.lives) - last.lives);
@@ -319,16 +344,28 @@ std::string Watch::after_play_frame()
                 "the game ended with a life or a ship left")
             .with("lives", now.lives).with("ship_active", now.ship_active).done();
     }
+    return p.text;
+}
 
-    // Turning keeps a heading's remainder by 8; a ship brought back starts again from 90.
+// Turning keeps a heading's remainder by 8; a ship brought back starts again from 90.
+std::string Watch::heading(const WorldState &now) const
+{
+    Problem p;
     if (strict) {
-        const int32_t heading_rest = floor_mod(now.ship_heading, HEADING_STEP);
+        const int32_t heading_rest = static_cast<int32_t>(floor_mod(now.ship_heading, HEADING_STEP));
         p.fails(heading_rest != heading_class && heading_rest != SHIP_HOME_HEADING % HEADING_STEP,
                 "ship_heading left its steps of 8")
             .with("ship_heading", now.ship_heading).done();
     }
+    return p.text;
+}
 
-    // Wrapping: one span per frame keeps the ship on its field while it is slower than that.
+// Wrapping: one span per frame keeps the ship on its field while it is slower than that; rocks,
+// shots and sparks stay on the field from a fresh level on while all of them are slow and the
+// ship, which shots leave from, is on its field. Checked last: it moves the frame on.
+std::string Watch::wrapping(const WorldState &now, bool level_cleared)
+{
+    Problem p;
     if (!slower_than(now.ship_vx, SHIP_SPAN_X)) {
         ship_wild_x = true;
     }
@@ -342,9 +379,8 @@ std::string Watch::after_play_frame()
     ship_wild_x = !within(now.ship_x, SHIP_SPAN_X);
     ship_wild_y = !within(now.ship_y, SHIP_SPAN_Y);
 
-    // Rocks, shots and sparks stay on the field from a fresh level on while all of them are slow
-    // and the ship, which shots leave from, is on its field. After start_level the shots hold
-    // stale fields until their last move, so they are not looked at in that frame.
+    // After start_level the shots hold stale fields until their last move, so they are not
+    // looked at in that frame.
     last = now;
     if (level_cleared) {
         world_tame = true;

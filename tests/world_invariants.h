@@ -36,6 +36,11 @@ public:
 
 private:
     bool world_is_tame() const;
+    // The families of rules of a play frame, each giving "" or its first broken rule.
+    std::string score_and_level(const WorldState &now, bool &level_cleared);
+    std::string lives_and_respawn(const WorldState &now);
+    std::string heading(const WorldState &now) const;
+    std::string wrapping(const WorldState &now, bool level_cleared);
 
     WorldState last{};
     WorldState at_entry{};
