@@ -64,7 +64,11 @@ constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
 
 // --- Ranges of the world's values: the rules make their values in them, and the saved-game
-// loader brings a stored world back into the same ranges.
+// loader brings a stored world back into the same ranges (the fuzzer proves it for any file).
+// The rules still guard the few places where a value outside them would divide by zero, index
+// outside a table or ask for unbounded work (rock sizes of -1 or 0, a size choosing its effect,
+// a spark count beyond the slots): tests and benchmarks hand them worlds that never passed the
+// loader, and there a stray value must cost a wrong picture at most, never the process.
 constexpr int32_t SHOT_LIFE = 30;         // a shot's life when fired, the longest
 constexpr int32_t SPARK_LIFE = 16;        // a spark's life when spawned, the longest
 constexpr int32_t RESPAWN_FRAMES = 30;    // the pause after a lost ship
