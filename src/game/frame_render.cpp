@@ -53,7 +53,6 @@ constexpr PolarSegment LIFE_ICON[SHAPE_SEGMENTS] = {
 };
 constexpr int32_t LIFE_ICON_REACH = 16;  // the icon's largest radius
 
-constexpr int32_t SHIP_SHIFT = 4;        // the ship is kept in 1/16 pixel
 constexpr int32_t FLAME_ANGLE = 180;     // straight back from the nose
 constexpr int32_t FLAME_BASE = 128;
 constexpr int32_t FLAME_SHADES = 128;
@@ -147,8 +146,8 @@ void draw_segment(const SegmentOffsets &o, int32_t cx, int32_t cy, Colour colour
 void draw_ship_and_flame(int thrust_held)
 {
     // Within 2^27 of the origin, so that no end of a segment can overflow.
-    const int32_t cx = floor_shift(ship_x, SHIP_SHIFT);
-    const int32_t cy = floor_shift(ship_y, SHIP_SHIFT);
+    const int32_t cx = floor_shift(ship_x, SHIP_UNIT_SHIFT);
+    const int32_t cy = floor_shift(ship_y, SHIP_UNIT_SHIFT);
     SegmentOffsets ship[SHAPE_SEGMENTS];
     turn_shape(SHIP_SHAPE, ship_heading, WHOLE_SCALE, ship);
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {

@@ -121,8 +121,8 @@ void press(Control control, PlayState &play)
         break;
     case CONTROL_FIRE:
         if (ship_active != 0) {
-            fire_shot(floor_shift(ship_x, 4), floor_shift(ship_y, 4), ship_heading, ship_vx,
-                      ship_vy);
+            fire_shot(floor_shift(ship_x, SHIP_UNIT_SHIFT), floor_shift(ship_y, SHIP_UNIT_SHIFT),
+                      ship_heading, ship_vx, ship_vy);
         }
         break;
     case CONTROL_FORCE_RESPAWN:
@@ -205,10 +205,10 @@ void turn_ship(const PlayState &play)
 void thrust_or_friction(const PlayState &play)
 {
     if (play.thrust_held != 0 && ship_active != 0) {
-        const int32_t k = floor_shift(ship_heading, 3);
-        ship_vx = wrap_add(ship_vx, floor_shift(THRUST_POWER * cos_step(k), 10));
+        const int32_t k = floor_shift(ship_heading, STEP_SHIFT);
+        ship_vx = wrap_add(ship_vx, floor_shift(THRUST_POWER * cos_step(k), TABLE_SHIFT));
         // Screen y grows downwards, so a positive sine pushes the ship up.
-        ship_vy = wrap_add(ship_vy, -floor_shift(THRUST_POWER * sin_step(k), 10));
+        ship_vy = wrap_add(ship_vy, -floor_shift(THRUST_POWER * sin_step(k), TABLE_SHIFT));
         play_thrust_sound();
         return;
     }

@@ -15,7 +15,17 @@ constexpr int32_t START_LIVES = 3;
 
 constexpr int32_t MAX_LEVEL_ROCKS = 10;
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
+constexpr int32_t BANDS = 2;
 constexpr int32_t BOTTOM_BAND_OFFSET = 200;
+constexpr int32_t LEVEL_SPEEDS_X = 9;      // vx = (rand % 9) x 4 - 16: -16..16 in steps of 4
+constexpr int32_t LEVEL_SPEED_STEP_X = 4;
+constexpr int32_t LEVEL_SLOWEST_X = -16;
+constexpr int32_t LEVEL_SPEEDS_Y = 9;      // vy = rand % 9 - 4: -4..4
+constexpr int32_t LEVEL_SLOWEST_Y = -4;
+constexpr int32_t LEVEL_SIZES = 3;         // size = rand % 3 + 2: 2..4
+constexpr int32_t LEVEL_SMALLEST = 2;
+constexpr int32_t REDRAW_SPEEDS = 3;       // a zero vx is redrawn as rand % 3 - 1
+constexpr int32_t REDRAW_SLOWEST = -1;
 
 constexpr int32_t SHOT_SPEED = 5;          // pixels per frame at full table value
 
@@ -60,8 +70,9 @@ void start_level()
         const int d = rand();
         const int e = rand();
         const int f = rand();
-        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % 2) * BOTTOM_BAND_OFFSET,
-                   (d % 9) * 4 - 16, e % 9 - 4, f % 3 + 2);
+        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % BANDS) * BOTTOM_BAND_OFFSET,
+                   (d % LEVEL_SPEEDS_X) * LEVEL_SPEED_STEP_X + LEVEL_SLOWEST_X,
+                   e % LEVEL_SPEEDS_Y + LEVEL_SLOWEST_Y, f % LEVEL_SIZES + LEVEL_SMALLEST);
     }
     snprintf(banner_text, sizeof banner_text, "LEVEL %d", static_cast<int>(level));
     banner_timer = BANNER_FRAMES;
@@ -78,7 +89,7 @@ void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
     }
     // A rock never stands still across: a zero is redrawn as -1 or +1, slot or no slot.
     while (vx == 0) {
-        vx = rand() % 3 - 1;
+        vx = rand() % REDRAW_SPEEDS + REDRAW_SLOWEST;
     }
     if (slot < 0) {
         return;
@@ -119,10 +130,12 @@ void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t b
             shot.life = SHOT_LIFE;
             shot.x = x;
             shot.y = y;
-            const int32_t k = floor_shift(heading, 3);
-            shot.vx = floor_shift(base_vx, 4) + floor_shift(cos_step(k) * SHOT_SPEED, 10);
+            const int32_t k = floor_shift(heading, STEP_SHIFT);
+            shot.vx = floor_shift(base_vx, SHIP_UNIT_SHIFT)
+                + floor_shift(cos_step(k) * SHOT_SPEED, TABLE_SHIFT);
             // Screen y grows downwards, so a positive sine sends the shot up.
-            shot.vy = floor_shift(base_vy, 4) - floor_shift(sin_step(k) * SHOT_SPEED, 10);
+            shot.vy = floor_shift(base_vy, SHIP_UNIT_SHIFT)
+                - floor_shift(sin_step(k) * SHOT_SPEED, TABLE_SHIFT);
             play_effect(SHOT);
             return;
         }

@@ -51,7 +51,9 @@ constexpr int SPARK_SLOTS = 25;
 constexpr int OUTLINE_POINTS = 6;
 constexpr int BANNER_TEXT_SIZE = 24;
 
-// The ship lives in 1/16 pixel; its play field wraps at these spans.
+// The ship lives in 1/16 pixel (its coordinates and speeds shifted right by 4 are pixels); its
+// play field wraps at these spans.
+constexpr int SHIP_UNIT_SHIFT = 4;
 constexpr int32_t SHIP_SPAN_X = 5120;
 constexpr int32_t SHIP_SPAN_Y = 3840;
 

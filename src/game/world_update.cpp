@@ -67,7 +67,8 @@ void move_shots()
 
 void destroy_ship(int rock_index)
 {
-    shatter_rock(rock_index, floor_shift(ship_vx, 4), floor_shift(ship_vy, 4), SHIP_HIT_SPARKS);
+    shatter_rock(rock_index, floor_shift(ship_vx, SHIP_UNIT_SHIFT),
+                 floor_shift(ship_vy, SHIP_UNIT_SHIFT), SHIP_HIT_SPARKS);
     respawn_timer = RESPAWN_FRAMES;
     ship_active = 0;
     play_effect(SHIP_EXPLODE);
@@ -85,8 +86,8 @@ int move_rocks(int frame_counter)
 {
     int live_rocks = 0;
     const bool rock_step = frame_counter % ROCK_STEP_FRAMES == 0;
-    const int32_t px = floor_shift(ship_x, 4);
-    const int32_t py = floor_shift(ship_y, 4);
+    const int32_t px = floor_shift(ship_x, SHIP_UNIT_SHIFT);
+    const int32_t py = floor_shift(ship_y, SHIP_UNIT_SHIFT);
     for (int j = 0; j < ROCK_SLOTS; j++) {
         Rock &rock = rocks[j];
         if (rock.active == 0) {

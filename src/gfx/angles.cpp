@@ -17,8 +17,7 @@ namespace {
 constexpr int32_t QUARTER_STEPS = 11;
 constexpr int32_t HALF_STEPS = 22;
 constexpr int32_t THREE_QUARTER_STEPS = 33;
-constexpr int STEP_SHIFT = 3;     // degrees >> 3 = 8-degree step
-constexpr int64_t TABLE_SCALE = 1024;
+constexpr int64_t TABLE_SCALE = int64_t{1} << TABLE_SHIFT;
 
 constexpr int32_t folded_cosine(int32_t b)
 {
