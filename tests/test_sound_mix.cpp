@@ -78,8 +78,10 @@ public:
     {
         Mix_CloseAudio();
         SDL_Quit();
-        fclose(log_stream);
-        log_stream = nullptr;
+        if (log_stream != nullptr) {
+            fclose(log_stream);
+            log_stream = nullptr;
+        }
         unsetenv("SDL_DISKAUDIODELAY");
         EXPECT_EQ(chdir(previous_dir_), 0);
     }
