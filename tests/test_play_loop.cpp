@@ -335,7 +335,8 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     const SDL_Event ignored[] = {
-        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_RETURN),
+        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_x),
+        harness::key_down(SDLK_RETURN),
         harness::joy_down(1),         harness::joy_down(4),      harness::joy_down(8),
         harness::joy_down(16),        harness::joy_down(17),     motion,
     };

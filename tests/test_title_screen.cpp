@@ -402,9 +402,14 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         {"button 12", harness::joy_down(12), 1, 0, 0, 3},
         {"button 15 with a game", harness::joy_down(15), 1, 0, 1, 3},
         {"button 15 without", harness::joy_down(15), 0, 1, 0, 6},
+        {"key A with a game", harness::key_down(SDLK_a), 1, 0, 0, 3},
+        {"key A without", harness::key_down(SDLK_a), 0, 0, 0, 3},
+        {"key X with a game", harness::key_down(SDLK_x), 1, 0, 1, 3},
+        {"key X without", harness::key_down(SDLK_x), 0, 1, 0, 6},
         {"Escape released", harness::key_up(SDLK_ESCAPE), 1, 1, 1, 6},
         {"button 9 released", harness::joy_up(9), 1, 1, 1, 6},
-        {"another key", harness::key_down(SDLK_a), 1, 1, 1, 6},
+        {"key A released", harness::key_up(SDLK_a), 1, 1, 1, 6},
+        {"another key", harness::key_down(SDLK_b), 1, 1, 1, 6},
         {"another button", harness::joy_down(13), 1, 1, 1, 6},
     };
     for (const Case &c : cases) {
