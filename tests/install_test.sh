@@ -262,9 +262,12 @@ check_launcher_window() {
         [ -n "$what" ] || continue
         home=$root/home
         rm -f "$home/.local/share/orbitshard/stderr.txt"
-        # $own holds NAME=VALUE words, split on purpose.
+        # $own holds NAME=VALUE words, split on purpose. With DISPLAY set, SDL loads D-Bus even
+        # on its dummy video driver, and a sanitized build would report what that library keeps
+        # for good at exit; the game's own memory is checked by the other tests.
         env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
             -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
             FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/bin/orbitshard" &
         pid=$!
         if ! wait_until_up "$pid" "$home/.local/share/orbitshard"; then
