@@ -4,7 +4,9 @@
 # real output written by SDL's disk audio driver. What a screenshot, the saved game or the
 # recorded audio shows is asked of the probe (tests/e2e/probe.cpp); this script drives the X
 # server, the window manager, the keys and the game.
-# Usage: e2e_test.sh play|sound|close_window|full_screen_key GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL
+# Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
+# with CASE one of play, sound, close_window, full_screen_key and bare_x_server (which installs
+# the game from BUILD_DIR and starts it through its launcher).
 # Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
@@ -16,6 +18,9 @@ game=${2:?game binary}
 data_dir=${3:?data directory}
 probe=${4:?probe}
 close_tool=${5:?close-window tool, or -}
+cmake=${6:?cmake}
+build_dir=${7:?build directory}
+install_component=${8:?install component}
 
 # The screen is exactly the game's size, so the full-screen window maps 1:1 onto it; the case
 # with a window manager uses a screen twice as large each way.
@@ -421,6 +426,37 @@ case_full_screen_key() {
     [ "${saved[shot0_vy]}" -eq 0 ] || fail "a shot was fired (first shot's vy ${saved[shot0_vy]})"
 }
 
+# A bare X server, as after startx without a desktop: the installed launcher finds no window
+# manager, so the game opens a window instead of a full screen that would show only a corner of
+# the picture, scaled to fill the 640x480 screen.
+case_bare_x_server() {
+    SCREEN_W=640
+    SCREEN_H=480
+    start_xvfb
+    command -v xprop >/dev/null 2>&1 || skip "xprop is not installed (Debian package x11-utils)"
+
+    say "the installed launcher on a 640x480 X server without a window manager"
+    local prefix="$scratch/prefix" home="$scratch/home"
+    env -u DESTDIR "$cmake" --install "$build_dir" --component "$install_component" \
+        --prefix "$prefix" >"$scratch/install.log" 2>&1 || fail "cmake --install: $(cat "$scratch/install.log")"
+    run="$home/.local/share/orbitshard"
+    env -u XDG_DATA_HOME -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
+        -u SDL12COMPAT_MAX_VIDMODE HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        "$NO_LEAK_CHECK" "$prefix/bin/orbitshard" </dev/null >"$scratch/output.txt" 2>&1 &
+    game_pid=$!
+    window_size=640x480
+    await "$scratch/title.bmp" title
+    press space
+    await "$scratch/new-game.bmp" new-game
+    press Escape
+    await "$scratch/title-again.bmp" title-continue
+    press Escape
+    expect_exit_zero
+    expect_saved_game "$run" 1
+    grep -q "could not set up fullscreen video" "$run/stderr.txt" ||
+        fail "the game was not kept from full screen: $(cat "$run/stderr.txt")"
+}
+
 # ---- sound --------------------------------------------------------------------------------
 
 audio_size() { stat -c %s "$run/audio.raw" 2>/dev/null || echo 0; }
@@ -567,6 +603,7 @@ case "$case_name" in
     sound) case_sound ;;
     close_window) case_close_window ;;
     full_screen_key) case_full_screen_key ;;
+    bare_x_server) case_bare_x_server ;;
     *) fail "unknown case $case_name" ;;
 esac
 say "passed"
