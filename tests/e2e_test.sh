@@ -412,11 +412,14 @@ case_full_screen_key() {
     await "$scratch/new-game-full.bmp" new-game
     # Nothing fired or thrust: the ship is still at the centre of a new game.
     switch_to "$windowed" "$scratch/new-game-window.bmp" new-game
+    # Thrust in the window, then the same game in full screen, still moving on. (A rock may have
+    # hit the ship by then: that too is the game going on, not starting afresh.)
     hold Up
     sleep 0.4
     release Up
-    await "$scratch/moved-window.bmp" ship-moved
-    switch_to "$full" "$scratch/moved-full.bmp" ship-moved
+    await "$scratch/moved-window.bmp" moved-on
+    switch_to "$full" "$scratch/moved-full.bmp" moved-on
+    await "$scratch/later-full.bmp" changed-from "$scratch/moved-full.bmp"
 
     press Escape
     await "$scratch/title-end.bmp" title-continue

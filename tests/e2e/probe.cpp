@@ -181,6 +181,7 @@ constexpr int LINE_SEEN = 30;        // pixels of a line of text that show it is
 constexpr int ICON_SEEN = 3;
 constexpr int SHIP_SEEN = 5;
 constexpr int BRIGHT_SEEN = 1000;
+constexpr int CHANGE_SEEN = 20;      // pixels: a rock's or the ship's step shows, noise does not
 constexpr int BACKGROUND_PERCENT = 85; // of the bright background shown as it is
 
 // The score as the HUD draws it: six digits, bold, at (3, 3), scale 10, 13 pixels apart.
@@ -227,6 +228,18 @@ public:
     }
 
     void note(const std::string &what) { notes_ += " " + what; }
+
+    // Pixels that tell this screenshot from another.
+    int differing(const Picture &other) const
+    {
+        int n = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                n += is_drawn({shot_.at(x, y), other.at(x, y)}) ? 1 : 0;
+            }
+        }
+        return n;
+    }
 
     std::string report() const
     {
@@ -342,6 +355,9 @@ int number(const char *text)
 //   game LIVES SCORE  a play frame with that many life icons and that score
 //   new-game          a play frame of a new game: three lives, score 0, the ship at the centre
 //   ship-moved        a play frame with the ship off the centre, up or down its column
+//   moved-on          a play frame that is no longer a new game's: the ship off the centre, or
+//                     a ship lost
+//   changed-from SHOT a play frame that differs from an earlier screenshot: the game goes on
 int ask(const std::string &question, Screen &s, int argc, char **argv)
 {
     bool yes = false;
@@ -361,6 +377,13 @@ int ask(const std::string &question, Screen &s, int argc, char **argv)
     } else if (question == "ship-moved") {
         yes = play_shown(s) && s.seen("ship_home") == 0 &&
               s.seen("ship_column") - s.seen("ship_home") >= SHIP_SEEN;
+    } else if (question == "moved-on") {
+        yes = play_shown(s) &&
+              !(lives_shown(s, MAX_LIVES_SHOWN) && s.seen("ship_home") >= SHIP_SEEN);
+    } else if (question == "changed-from" && argc == 1) {
+        const int changed = s.differing(load_picture(argv[0]));
+        s.note("changed " + std::to_string(changed));
+        yes = play_shown(s) && changed >= CHANGE_SEEN;
     } else {
         give_up("no such question of a screenshot: " + question);
     }
