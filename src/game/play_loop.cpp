@@ -6,6 +6,7 @@
 #include "game/int_math.h"
 #include "gfx/gfx.h"
 #include "shell/shell.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -162,6 +163,9 @@ void release(Control control, PlayState &play)
 
 void apply_event(const SDL_Event &event, PlayState &play)
 {
+    if (handle_full_screen_key(event)) {
+        return;
+    }
     Control control;
     switch (event.type) {
     case SDL_QUIT:
