@@ -64,13 +64,14 @@ std::string effect_name(const Mix_Chunk *chunk)
     return "?";
 }
 
-SDL_Event key_event(Uint8 type, SDLKey key)
+SDL_Event key_event(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -137,7 +138,7 @@ void push(const SDL_Event &event)
     script[flips + 1].push_back(event);
 }
 
-SDL_Event key_down(SDLKey key) { return key_event(SDL_KEYDOWN, key); }
+SDL_Event key_down(SDLKey key, SDLMod mod) { return key_event(SDL_KEYDOWN, key, mod); }
 SDL_Event key_up(SDLKey key) { return key_event(SDL_KEYUP, key); }
 SDL_Event joy_down(int button) { return button_event(SDL_JOYBUTTONDOWN, button); }
 SDL_Event joy_up(int button) { return button_event(SDL_JOYBUTTONUP, button); }

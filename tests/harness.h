@@ -34,7 +34,7 @@ extern int flips;                      // SDL_Flip calls since reset()
 extern int frame_limit;                // from this frame on, each frame's first poll gives SDL_QUIT
 void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
 void push(const SDL_Event &event);     // deliver in the next poll
-SDL_Event key_down(SDLKey key);
+SDL_Event key_down(SDLKey key, SDLMod mod = KMOD_NONE); // with the modifier keys held
 SDL_Event key_up(SDLKey key);
 SDL_Event joy_down(int button);
 SDL_Event joy_up(int button);

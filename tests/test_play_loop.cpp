@@ -3,12 +3,15 @@
 // clear, pacing and the high score.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "game/play_loop.h"
 #include "game/rules.h"
 #include "game/world.h"
 #include "harness.h"
+#include "picture.h"
+#include "shell/screen.h"
 
 namespace {
 
@@ -341,7 +344,8 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     const SDL_Event ignored[] = {
-        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_RETURN),
+        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_x),
+        harness::key_down(SDLK_RETURN),
         harness::joy_down(1),         harness::joy_down(4),      harness::joy_down(8),
         harness::joy_down(16),        harness::joy_down(17),     motion,
     };
@@ -354,6 +358,76 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     EXPECT_EQ(ship_vx, 0);
     EXPECT_EQ(ship_vy, 0);
     EXPECT_EQ(shots_in_flight(), 0);
+}
+
+TEST_F(PlayLoop, AltEnterSwitchesTheRealScreenBothWays)
+{
+    std::vector<bool> full_screen;
+    harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
+    SDL_Surface *const opened = screen;
+    ASSERT_EQ(screen->flags & SDL_FULLSCREEN, 0u);
+    harness::at_frame(2, harness::key_down(SDLK_KP_ENTER, KMOD_LALT));
+    harness::at_frame(3, harness::key_down(SDLK_RETURN, KMOD_LALT));
+    harness::at_frame(4, harness::key_down(SDLK_RETURN, static_cast<SDLMod>(KMOD_RALT | KMOD_LSHIFT)));
+    EXPECT_EQ(play_until(5), 0);
+    EXPECT_EQ(full_screen, (std::vector<bool>{false, true, false, true, true}));
+    EXPECT_EQ(screen, opened) << "the game draws into the same surface all along";
+}
+
+// The same frames with and without Alt+Enter (refused: a test screen is no video surface), the
+// keys around it and Enter with other modifiers: the same world, pictures and random draws.
+TEST_F(PlayLoop, AltEnterIsNoControlAndARefusalChangesNothing)
+{
+    const SDL_Event noise[] = {
+        harness::key_down(SDLK_LALT),         harness::key_down(SDLK_RETURN, KMOD_LALT),
+        harness::key_up(SDLK_RETURN),         harness::key_down(SDLK_KP_ENTER, KMOD_RALT),
+        harness::key_up(SDLK_LALT),           harness::key_down(SDLK_RETURN, KMOD_LCTRL),
+        harness::key_down(SDLK_RETURN),
+    };
+    struct Run {
+        int result, flips, shots, next_rand;
+        int32_t heading, vx, vy, x, y;
+    };
+    auto play = [&](picture::TestScreen &view, bool with_noise) {
+        harness::reset();
+        view.make_current();
+        continue_game();
+        ship_vx = 5;
+        srand(3);
+        harness::at_frame(2, harness::key_down(SDLK_UP));
+        harness::at_frame(6, harness::key_up(SDLK_UP));
+        for (int frame = 2; with_noise && frame <= 8; frame++) {
+            for (const SDL_Event &event : noise) {
+                harness::at_frame(frame, event);
+            }
+        }
+        Run run{};
+        run.result = play_until(9);
+        run.flips = harness::flips;
+        run.shots = shots_in_flight();
+        run.next_rand = rand();
+        run.heading = ship_heading;
+        run.vx = ship_vx;
+        run.vy = ship_vy;
+        run.x = ship_x;
+        run.y = ship_y;
+        return run;
+    };
+    picture::TestScreen quiet(16);
+    picture::TestScreen noisy(16);
+    const Run a = play(quiet, false);
+    const Run b = play(noisy, true);
+    EXPECT_EQ(b.result, a.result);
+    EXPECT_EQ(b.flips, 9);
+    EXPECT_EQ(b.shots, 0);
+    EXPECT_EQ(b.next_rand, a.next_rand);
+    EXPECT_EQ(b.heading, a.heading);
+    EXPECT_EQ(b.vx, a.vx);
+    EXPECT_EQ(b.vy, a.vy);
+    EXPECT_NE(a.vy, 0) << "the run thrusts, so a lost release would show";
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_EQ(b.y, a.y);
+    EXPECT_TRUE(picture::same_pixels(noisy, quiet));
 }
 
 TEST_F(PlayLoop, ARammedShipReturnsAfterThirtyFrames)

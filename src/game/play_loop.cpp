@@ -13,6 +13,7 @@
 #include "shell/pacing.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -155,6 +156,9 @@ void release(Control control, PlayState &play)
 
 void apply_event(const SDL_Event &event, PlayState &play)
 {
+    if (handle_full_screen_key(event)) {
+        return;
+    }
     Control control;
     switch (event.type) {
     case SDL_QUIT:

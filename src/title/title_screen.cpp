@@ -14,6 +14,7 @@
 #include "shell/pacing.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -131,31 +132,84 @@ void count_frame(TitleState &title)
     }
 }
 
-void apply_event(const SDL_Event &event, TitleState &title)
+// What the title screen's keys and buttons ask for.
+enum Choice {
+    CHOICE_NONE,
+    CHOICE_QUIT,
+    CHOICE_PLAY,      // continue the stored game if there is one, else a new game
+    CHOICE_NEW_GAME,
+    CHOICE_CONTINUE,  // only while there is a game to continue
+};
+
+// A keyboard has the keys the screen names: A and X do what the pad's A and X buttons do.
+Choice key_choice(SDLKey key)
 {
-    switch (event.type) {
-    case SDL_QUIT:
+    switch (key) {
+    case SDLK_ESCAPE:
+        return CHOICE_QUIT;
+    case SDLK_SPACE:
+        return CHOICE_PLAY;
+    case SDLK_a:
+        return CHOICE_NEW_GAME;
+    case SDLK_x:
+        return CHOICE_CONTINUE;
+    default:
+        return CHOICE_NONE;
+    }
+}
+
+Choice button_choice(int button)
+{
+    switch (button) {
+    case BUTTON_SELECT:
+        return CHOICE_QUIT;
+    case BUTTON_A:
+        return CHOICE_NEW_GAME;
+    case BUTTON_X:
+        return CHOICE_CONTINUE;
+    default:
+        return CHOICE_NONE;
+    }
+}
+
+void choose(Choice choice, TitleState &title)
+{
+    switch (choice) {
+    case CHOICE_QUIT:
         title.quit = 1;
         title.leave = 1;
         break;
-    case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-            title.quit = 1;
-            title.leave = 1;
-        } else if (event.key.keysym.sym == SDLK_SPACE) {
+    case CHOICE_PLAY:
+        title.leave = 1;
+        break;
+    case CHOICE_NEW_GAME:
+        resume_available = 0;
+        title.leave = 1;
+        break;
+    case CHOICE_CONTINUE:
+        if (resume_available == 1) {
             title.leave = 1;
         }
         break;
+    case CHOICE_NONE:
+        break;
+    }
+}
+
+void apply_event(const SDL_Event &event, TitleState &title)
+{
+    if (handle_full_screen_key(event)) {
+        return;
+    }
+    switch (event.type) {
+    case SDL_QUIT:
+        choose(CHOICE_QUIT, title);
+        break;
+    case SDL_KEYDOWN:
+        choose(key_choice(event.key.keysym.sym), title);
+        break;
     case SDL_JOYBUTTONDOWN:
-        if (event.jbutton.button == BUTTON_SELECT) {
-            title.quit = 1;
-            title.leave = 1;
-        } else if (event.jbutton.button == BUTTON_A) {
-            resume_available = 0;
-            title.leave = 1;
-        } else if (event.jbutton.button == BUTTON_X && resume_available == 1) {
-            title.leave = 1;
-        }
+        choose(button_choice(event.jbutton.button), title);
         break;
     default:
         break;
