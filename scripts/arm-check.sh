@@ -20,7 +20,7 @@ SUITE=bookworm
 ARCH=armel
 # Skips expected under emulation: no valgrind on armel, and no X server in the root (run under
 # emulation, Xvfb, xdotool and ImageMagick miss the end-to-end tests' time limits).
-EXPECTED_SKIPS="e2e.close_window e2e.play e2e.sound frame_cost.targets"
+EXPECTED_SKIPS=("e2e.*" frame_cost.targets)
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
 # The suites run there. AddressSanitizer cannot run under qemu-user (its shadow memory does not fit
@@ -185,10 +185,15 @@ for suite in $SUITES; do
     [ -e "$results" ] || fail "the $suite tests in the $ARCH root left no results"
     passed=$((passed + $(names_with "$results" run | wc -l)))
     failed_names+=$(names_with "$results" fail | sed "s|^| $suite/|" | tr -d '\n')
-    skipped_names=$(names_with "$results" disabled; names_with "$results" notrun)
-    skipped=$((skipped + $(printf '%s\n' "$skipped_names" | grep -c . || true)))
-    unexpected+=$(printf '%s\n' "$skipped_names" | grep . |
-        grep -vxF -f <(tr ' ' '\n' <<<"$EXPECTED_SKIPS") | sed "s|^| $suite/|" | tr -d '\n' || true)
+    while read -r name; do
+        skipped=$((skipped + 1))
+        expected=0
+        for pattern in "${EXPECTED_SKIPS[@]}"; do
+            # shellcheck disable=SC2254 # the patterns are meant to match
+            case "$name" in $pattern) expected=1 ;; esac
+        done
+        [ $expected -eq 1 ] || unexpected+=" $suite/$name"
+    done < <(names_with "$results" disabled; names_with "$results" notrun)
 done
 failed=$(wc -w <<<"$failed_names")
 
