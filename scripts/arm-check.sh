@@ -54,6 +54,17 @@ if [ "${1:-}" = --in-namespace ]; then
     # The F flag opens the interpreter now, from this machine, so the root needs no copy of it.
     cat /usr/lib/binfmt.d/qemu-arm.conf >/proc/sys/fs/binfmt_misc/register
 
+    in_root() {
+        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM="${TERM:-dumb}" "$@"
+    }
+    if [ ! -e "$cache/ready" ]; then
+        say "second stage of the root, with apt"
+        # debootstrap's device-node check fails in a user namespace; stage one made the nodes.
+        # It mounts and unmounts the root's /proc itself, so the mounts below come after it.
+        in_root container=lxc chroot "$root" /debootstrap/debootstrap --second-stage
+        echo "$SUITE $ARCH" >"$cache/ready"
+    fi
+
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs tmpfs "$root/tmp"
@@ -61,16 +72,6 @@ if [ "${1:-}" = --in-namespace ]; then
     mkdir -p "$root$SOURCE_IN_ROOT"
     mount --bind "$repo" "$root$SOURCE_IN_ROOT"
     mount -o remount,bind,ro "$root$SOURCE_IN_ROOT"
-    in_root() {
-        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM="${TERM:-dumb}" "$@"
-    }
-
-    if [ ! -e "$cache/ready" ]; then
-        say "second stage of the root, with apt"
-        # debootstrap's device-node check fails in a user namespace; stage one made the nodes.
-        in_root container=lxc chroot "$root" /debootstrap/debootstrap --second-stage
-        echo "$SUITE $ARCH" >"$cache/ready"
-    fi
     if ! in_root chroot "$root" "$SOURCE_IN_ROOT/scripts/install-deps.sh" emulated; then
         rm -f "$cache/ready"
         fail "the packages could not be installed in the root; it will be made anew next time"
