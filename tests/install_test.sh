@@ -21,7 +21,8 @@ skip_without() {
     fi
 }
 
-# Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3.
+# Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3 and the
+# record of the directories it created as $3.directories.
 install_into() {
     if [ -n "$2" ]; then
         DESTDIR=$2 "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
@@ -29,6 +30,13 @@ install_into() {
         env -u DESTDIR "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
     fi
     cp "$build/install_manifest_$component.txt" "$3"
+    cp "$build/install_directories_$component.txt" "$3.directories"
+}
+
+# Uninstalls what manifest $1 lists, with DESTDIR $2 (empty for none).
+uninstall_from() {
+    env -u DESTDIR ${2:+DESTDIR="$2"} "$cmake" "-DMANIFEST=$1" "-DDIRECTORIES=$1.directories" \
+        -P "$source/cmake/uninstall.cmake" >/dev/null
 }
 
 # The files the GNU default layout puts under prefix /usr, relative to the DESTDIR.
@@ -98,13 +106,38 @@ check_man_page() {
 
 check_uninstall() {
     [ -f "$manifest" ] || fail "nothing staged"
-    DESTDIR=$stage "$cmake" "-DMANIFEST=$manifest" -P "$source/cmake/uninstall.cmake" >/dev/null
-    left=$(find "$stage" ! -type d)
+    uninstall_from "$manifest" "$stage"
+    # Every directory below the prefix was made by the installation, so only the prefix is left.
+    left=$(find "$stage" -mindepth 1 ! -path "$stage/usr")
     [ -z "$left" ] || fail "left behind after uninstall: $left"
-    for dir in usr/share/orbitshard usr/libexec/orbitshard; do
-        [ ! -e "$stage/$dir" ] || fail "directory left behind: $dir"
+    rm -rf "$stage" "$manifest" "$manifest.directories"
+}
+
+# A prefix inside a directory named like the game (a clone of it, say) whose shared directories
+# existed, empty, before the game came: installed twice, uninstalled once, they and every parent
+# stay, and all the installation created is gone.
+check_uninstall_keeps_existing() {
+    root=$work/existing
+    prefix=$root/orbitshard/.local
+    rm -rf "$root"
+    existing="bin share/applications share/man/man6"
+    for dir in $existing; do
+        mkdir -p "$prefix/$dir"
     done
-    rm -rf "$stage" "$manifest"
+    install_into "$prefix" "" "$root.manifest"
+    install_into "$prefix" "" "$root.manifest"
+    [ -f "$prefix/share/man/man6/orbitshard.6" ] || fail "not installed into $prefix"
+    uninstall_from "$root.manifest" ""
+
+    left=$(find "$root" ! -type d)
+    [ -z "$left" ] || fail "left behind after uninstall: $left"
+    for dir in $existing; do
+        [ -d "$prefix/$dir" ] || fail "removed $dir, which existed before the installation"
+    done
+    left=$(cd "$prefix" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
+    [ "$left" = "./bin ./share ./share/applications ./share/man ./share/man/man6 " ] ||
+        fail "directories after uninstall: $left"
+    rm -rf "$root" "$root.manifest" "$root.manifest.directories"
 }
 
 # Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
@@ -224,6 +257,7 @@ case $case_name in
     metainfo) check_metainfo ;;
     man_page) check_man_page ;;
     uninstall) check_uninstall ;;
+    uninstall_keeps_existing) check_uninstall_keeps_existing ;;
     launcher) check_launcher ;;
     *) fail "unknown case $case_name" ;;
 esac
