@@ -532,9 +532,10 @@ await_audio() { # MARK SECONDS
 }
 
 # Byte offset of the first non-zero sample frame of a file, or nothing when it is all silent.
+# cmp's report is read in the C locale, where it says "char N" (others say "byte N").
 first_sound() {
     local at
-    at=$(cmp "$1" /dev/zero 2>/dev/null | sed -n 's/.* byte \([0-9]*\),.*/\1/p') || true
+    at=$(LC_ALL=C cmp "$1" /dev/zero 2>/dev/null | sed -n 's/.* differ: [a-z]* \([0-9]*\),.*/\1/p') || true
     if [ -n "$at" ]; then
         echo $(((at - 1) / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES))
     fi
