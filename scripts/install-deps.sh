@@ -11,37 +11,69 @@ case "$want" in
     *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac
 
-missing=()
-while read -r package group _; do
-    case "$package" in ''|'#'*) continue ;; esac
-    case " $groups " in *" $group "*) ;; *) continue ;; esac
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [ "$status" != "install ok installed" ]; then
-        missing+=("$package")
+# The listed packages of the wanted groups, one a line; with "versioned", only those whose name
+# holds CLANG, else only the others.
+listed() {
+    local kind=$1 package group
+    while read -r package group _; do
+        case "$package" in ''|'#'*) continue ;; esac
+        case " $groups " in *" $group "*) ;; *) continue ;; esac
+        case "$package" in
+            *CLANG*) [ "$kind" = versioned ] || continue ;;
+            *) [ "$kind" = plain ] || continue ;;
+        esac
+        echo "$package"
+    done < "$here/debian-packages.txt"
+}
+
+install_missing() {
+    local missing=() package status
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        if [ "$status" != "install ok installed" ]; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
     fi
-done < "$here/debian-packages.txt"
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "install-deps: these packages are missing and this is not a Debian system:" >&2
+        printf '  %s\n' "${missing[@]}" >&2
+        exit 1
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
 
-if ! command -v apt-get >/dev/null 2>&1; then
-    echo "install-deps: these packages are missing and this is not a Debian system:" >&2
-    printf '  %s\n' "${missing[@]}" >&2
-    exit 1
-fi
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
-else
-    echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
-    exit 1
-fi
+    echo "install-deps: installing with apt-get: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! "${sudo[@]}" apt-get update -q ||
+        ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+        echo "install-deps: apt-get could not install: ${missing[*]}" >&2
+        exit 1
+    fi
+}
 
-echo "install-deps: installing with apt-get: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo[@]}" apt-get update -q || ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-    echo "install-deps: apt-get could not install: ${missing[*]}" >&2
-    exit 1
+mapfile -t plain < <(listed plain)
+install_missing "${plain[@]}"
+
+mapfile -t versioned < <(listed versioned)
+if [ ${#versioned[@]} -gt 0 ]; then
+    # "14.0.6" from Debian 12's clang, "19.1.7" from a later one: the major version names the package.
+    clang_version=$(clang -dumpversion 2>/dev/null || true)
+    clang_major=${clang_version%%.*}
+    case "$clang_major" in
+        ''|*[!0-9]*)
+            echo "install-deps: no clang to choose its runtime by (clang -dumpversion: '$clang_version')" >&2
+            exit 1
+            ;;
+    esac
+    install_missing "${versioned[@]//CLANG/$clang_major}"
 fi
