@@ -11,7 +11,7 @@ set(ORBITSHARD_INSTALL_COMPONENT orbitshard)
 
 set(ORBITSHARD_GAME_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orbitshard")
 # A distribution may keep a game's media apart from other programs' (Debian: share/games).
-set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data" CACHE PATH
+set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data" CACHE STRING
     "Where the media go, relative to the prefix")
 
 install(TARGETS orbitshard

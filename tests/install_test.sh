@@ -2,10 +2,12 @@
 # install_test.sh -- the installation, case by case: staged into a DESTDIR, validated and removed
 # again; and the launcher run for real, by several players, from installed prefixes.
 # Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR COMPONENT APP_ID WORK_DIR
+#                        BIN_DIR GAME_DIR MEDIA_DIR   (the configured layout, relative to the prefix)
 # Exit status 77 means a validator is not installed and the case was skipped.
 set -eu
 
 case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
+bin_dir=$8 game_dir=$9 media_dir=${10}
 stage=$work/stage
 manifest=$work/stage.manifest
 
@@ -31,12 +33,12 @@ install_into() {
     cp "$build/install_manifest_$component.txt" "$3"
 }
 
-# The files the GNU default layout puts under prefix /usr, relative to the DESTDIR.
+# The files the configured layout puts under prefix /usr, relative to the DESTDIR.
 staged_files() {
-    echo usr/bin/orbitshard
-    echo usr/libexec/orbitshard/orbitshard
-    echo usr/share/orbitshard/data/images/redspot-e.bmp
-    echo usr/share/orbitshard/data/icons/orbitshard-32.bmp
+    echo "usr/$bin_dir/orbitshard"
+    echo "usr/$game_dir/orbitshard"
+    echo "usr/$media_dir/images/redspot-e.bmp"
+    echo "usr/$media_dir/icons/orbitshard-32.bmp"
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
@@ -51,10 +53,10 @@ check_stage() {
     for file in $(staged_files); do
         [ -f "$stage/$file" ] || fail "not installed: $file"
     done
-    for program in usr/bin/orbitshard usr/libexec/orbitshard/orbitshard; do
+    for program in "usr/$bin_dir/orbitshard" "usr/$game_dir/orbitshard"; do
         [ -x "$stage/$program" ] || fail "not executable: $program"
     done
-    diff -r "$source/data" "$stage/usr/share/orbitshard/data" || fail "the media differ from data/"
+    diff -r "$source/data" "$stage/usr/$media_dir" || fail "the media differ from data/"
     cmp "$source/data/icons/orbitshard.svg" \
         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "wrong icon"
 
@@ -67,7 +69,7 @@ check_stage() {
         fail "installed files name the DESTDIR"
     fi
     desktop=$stage/usr/share/applications/$app_id.desktop
-    grep -qx 'Exec="/usr/bin/orbitshard"' "$desktop" || fail "Exec is not the launcher: $desktop"
+    grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\"" "$desktop" || fail "Exec is not the launcher: $desktop"
     grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
 }
 
@@ -101,7 +103,7 @@ check_uninstall() {
     DESTDIR=$stage "$cmake" "-DMANIFEST=$manifest" -P "$source/cmake/uninstall.cmake" >/dev/null
     left=$(find "$stage" ! -type d)
     [ -z "$left" ] || fail "left behind after uninstall: $left"
-    for dir in usr/share/orbitshard usr/libexec/orbitshard; do
+    for dir in "usr/${media_dir%/*}" "usr/$game_dir"; do
         [ ! -e "$stage/$dir" ] || fail "directory left behind: $dir"
     done
     rm -rf "$stage" "$manifest"
@@ -151,7 +153,7 @@ play() {
     prefix=$1 dir=$2
     shift 2
     rm -f "$dir/stderr.txt"
-    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/bin/orbitshard" --any-argument &
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" --any-argument &
     pid=$!
     if ! wait_until_up "$pid" "$dir"; then
         kill -KILL "$pid" 2>/dev/null || true
@@ -162,8 +164,8 @@ play() {
     [ -f "$dir/stderr.txt" ] || fail "no stderr.txt in $dir"
     [ -f "$dir/orbitshard-state.dat" ] || fail "no orbitshard-state.dat in $dir"
     [ -L "$dir/data" ] || fail "$dir/data is not a link"
-    [ "$(readlink "$dir/data")" = "$prefix/share/orbitshard/data" ] ||
-        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/share/orbitshard/data"
+    [ "$(readlink "$dir/data")" = "$prefix/$media_dir" ] ||
+        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/$media_dir"
 }
 
 check_launcher() {
@@ -196,7 +198,7 @@ check_launcher() {
     own=$root/home-four/.local/share/orbitshard
     mkdir -p "$own/data"
     echo mine >"$own/data/mine"
-    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/bin/orbitshard" 2>"$root/refusal" &
+    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/$bin_dir/orbitshard" 2>"$root/refusal" &
     pid=$!
     tries=0
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do

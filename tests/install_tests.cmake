@@ -6,7 +6,8 @@ foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
         COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh" ${case}
                 "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}"
                 "${ORBITSHARD_INSTALL_COMPONENT}" "${ORBITSHARD_APP_ID}"
-                "${CMAKE_CURRENT_BINARY_DIR}/install-test")
+                "${CMAKE_CURRENT_BINARY_DIR}/install-test"
+                "${CMAKE_INSTALL_BINDIR}" "${ORBITSHARD_GAME_DIR}" "${ORBITSHARD_MEDIA_DIR}")
     # Every case installs from the same build tree, whose staged files and manifest they share.
     set_tests_properties(install.${case} PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"

@@ -123,6 +123,12 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
                 _exit(126);
             }
         }
+        // Opened before giving up root: "nobody" may be unable to reach the build tree (a clone
+        // inside a directory only root may enter), though it can still run the binary itself.
+        const int binary_fd = open(ORBITSHARD_BINARY, O_RDONLY | O_CLOEXEC);
+        if (binary_fd < 0) {
+            _exit(127);
+        }
         if (run.without_root && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
             _exit(126);
@@ -133,7 +139,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             argv.push_back(const_cast<char *>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(ORBITSHARD_BINARY, argv.data());
+        fexecve(binary_fd, argv.data(), environ);
         _exit(127);
     }
 
