@@ -10,6 +10,7 @@ case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
 bin_dir=$8 game_dir=$9 media_dir=${10}
 stage=$work/stage
 manifest=$work/stage.manifest
+. "$(dirname "$0")/game_process.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -107,44 +108,6 @@ check_uninstall() {
         [ ! -e "$stage/$dir" ] || fail "directory left behind: $dir"
     done
     rm -rf "$stage" "$manifest"
-}
-
-# Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
-# seen in /proc), i.e. a close will reach the game. Fails when it ends or takes too long.
-wait_until_up() {
-    tries=0
-    while :; do
-        kill -0 "$1" 2>/dev/null || return 1
-        if [ -f "$2/stderr.txt" ]; then
-            [ -r "/proc/$1/status" ] || { sleep 1; return 0; }
-            caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
-            low=${caught#????????}
-            [ $((0x$low & 0x4000)) -eq 0 ] || return 0
-        fi
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || return 1
-        sleep 0.1
-    done
-}
-
-# Closes the game like the window manager would: SIGTERM, which SDL turns into SDL_QUIT (SIGINT
-# would not do, a background job ignores it). Repeated in case one arrives before events flow.
-close_game() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        if [ $((tries % 20)) -eq 0 ]; then
-            kill -TERM "$1" 2>/dev/null || true
-        fi
-        tries=$((tries + 1))
-        if [ "$tries" -ge 300 ]; then
-            kill -KILL "$1" 2>/dev/null || true
-            break
-        fi
-        sleep 0.1
-    done
-    status=0
-    wait "$1" || status=$?
-    return "$status"
 }
 
 # Runs the launcher of prefix $1 as the player whose files go to $2, with the environment
