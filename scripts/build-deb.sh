@@ -10,6 +10,9 @@ out=${1:-$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb.XXXXXX")}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+git -C "$root" rev-parse --git-dir >/dev/null 2>&1 ||
+    { echo "build-deb: $root is not a git checkout; the copy is made from git's file list" >&2; exit 1; }
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb-build.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
