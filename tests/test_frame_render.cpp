@@ -77,23 +77,34 @@ void expect_rocks()
     }
 }
 
-// A shot's two crosses from seven tape values each, starting at tape[at].
+// The colour of one cross line from its tape values: three steps of 128 above `base`.
+Colour cross_colour(const int *t, int32_t base)
+{
+    return make_colour(t[2] % 3 * 128 + base, t[3] % 3 * 128 + base, t[4] % 3 * 128 + base);
+}
+
+// A shot's two crosses from seven tape values a line, 28 in all, starting at tape[at]: for each
+// line the reaches 1 and 2, the colour's three steps, the reaches 3 and 4.
 void expect_shot(const Shot &shot, const std::vector<int> &tape, size_t at)
 {
     const int32_t bx = shot.x - 2 * shot.vx;
     const int32_t by = shot.y - 2 * shot.vy;
-    // Trail: reaches d1, d2, the colour's three steps, d3, d4.
-    const int *t = &tape[at];
-    const int32_t d1 = t[0] % 3, d2 = t[1] % 3, d3 = t[5] % 3, d4 = t[6] % 3;
-    const Colour trail = make_colour(t[2] % 3 * 128, t[3] % 3 * 128, t[4] % 3 * 128);
-    draw_wrapped_line(bx - d1, by - d2, bx + d3, by + d4, trail);
-    draw_wrapped_line(bx + d1, by - d2, bx - d3, by + d4, trail);
-    // Head: the same order of draws, reaches up to 4, each line drawn double.
-    const int *h = &tape[at + 7];
-    const int32_t e1 = h[0] % 5, e2 = h[1] % 5, e3 = h[5] % 5, e4 = h[6] % 5;
-    const Colour head = make_colour(h[2] % 3 * 128 + 64, h[3] % 3 * 128 + 64, h[4] % 3 * 128 + 64);
-    draw_thick_line(shot.x - e1, shot.y - e2, shot.x + e3, shot.y + e4, head);
-    draw_thick_line(shot.x + e1, shot.y - e2, shot.x - e3, shot.y + e4, head);
+    // Trail: reaches up to 2, colour components 0, 128 or 255.
+    for (int line = 0; line < 2; line++) {
+        const int *t = &tape[at + 7 * line];
+        const int32_t mirror = line == 0 ? 1 : -1;
+        const int32_t d1 = t[0] % 3, d2 = t[1] % 3, d3 = t[5] % 3, d4 = t[6] % 3;
+        draw_wrapped_line(bx - mirror * d1, by - d2, bx + mirror * d3, by + d4,
+                          cross_colour(t, 0));
+    }
+    // Head: reaches up to 4, components 64, 192 or 255, each line drawn double.
+    for (int line = 0; line < 2; line++) {
+        const int *h = &tape[at + 14 + 7 * line];
+        const int32_t mirror = line == 0 ? 1 : -1;
+        const int32_t e1 = h[0] % 5, e2 = h[1] % 5, e3 = h[5] % 5, e4 = h[6] % 5;
+        draw_thick_line(shot.x - mirror * e1, shot.y - e2, shot.x + mirror * e3, shot.y + e4,
+                        cross_colour(h, 64));
+    }
 }
 
 // One frame of the world as it stands, compared with a picture of what it should show.
@@ -172,14 +183,57 @@ TEST_P(PlayFrame, AShotShowsATrailCrossAndAThickHeadCrossInRandomColours)
     shots[0] = Shot{5, 100, 60, 3, -2};
     shots[1] = Shot{-1, 50, 200, 1, 1};
     shots[2] = Shot{0, 6, 150, 3, 0};
-    const std::vector<int> tape = harness::rand_tape(97, 29);
+    const std::vector<int> tape = harness::rand_tape(97, 57);
     EXPECT_TRUE(frame_shows(1, 0, [&] {
         expect_shot(shots[0], tape, 0);
-        expect_shot(shots[2], tape, 14);
+        expect_shot(shots[2], tape, 28);
         expect_numbers("000000", "1");
         expect_icons(1);
     }));
-    EXPECT_EQ(rand(), tape[28]) << "fourteen draws a shot";
+    EXPECT_EQ(rand(), tape[56]) << "seven draws a line, two lines a cross, two crosses a shot";
+}
+
+TEST_P(PlayFrame, EachLineOfACrossShowsItsOwnColour)
+{
+    // Seed 12 gives the two lines of each cross different colours, and each first line a near
+    // end in a row above all of its second line, so both near ends show their own line's colour
+    // (a line's far column is never drawn).
+    shots[0] = Shot{5, 100, 60, 10, 0};
+    const std::vector<int> tape = harness::rand_tape(12, 28);
+    const int *trail1 = &tape[0], *trail2 = &tape[7], *head1 = &tape[14], *head2 = &tape[21];
+    ASSERT_NE(cross_colour(trail1, 0), cross_colour(trail2, 0));
+    ASSERT_NE(cross_colour(head1, 64), cross_colour(head2, 64));
+    ASSERT_GT(trail1[1] % 3, trail2[1] % 3);
+    ASSERT_GT(head1[1] % 5, head2[1] % 5);
+
+    TestScreen drawn(GetParam());
+    drawn.make_current();
+    draw_frame(1, 0);
+    screen = nullptr;
+    // The trail is centred at (80, 60), the head at (100, 60).
+    const struct {
+        const char *what;
+        int x, y;
+        Colour colour;
+    } ends[] = {
+        {"trail, first line's near end", 80 - trail1[0] % 3, 60 - trail1[1] % 3,
+         cross_colour(trail1, 0)},
+        {"trail, second line's near end", 80 + trail2[0] % 3, 60 - trail2[1] % 3,
+         cross_colour(trail2, 0)},
+        {"head, first line's near end", 100 - head1[0] % 5, 60 - head1[1] % 5,
+         cross_colour(head1, 64)},
+        {"head, second line's near end", 100 + head2[0] % 5, 60 - head2[1] % 5,
+         cross_colour(head2, 64)},
+    };
+    for (const auto &end : ends) {
+        EXPECT_EQ(drawn.read(end.x, end.y), drawn.map(end.colour)) << end.what;
+    }
+    EXPECT_EQ(harness::rand_tape(12, 28), tape) << "the same draws for the whole picture";
+    EXPECT_TRUE(frame_shows(1, 0, [&] {
+        expect_shot(shots[0], tape, 0);
+        expect_numbers("000000", "1");
+        expect_icons(1);
+    }));
 }
 
 TEST_P(PlayFrame, TheShipPointsItsNoseAlongTheHeadingAndTheFlameStraightBack)
@@ -216,7 +270,7 @@ TEST_P(PlayFrame, LaterDrawingsCoverEarlierOnes)
     harness::place_rock(0, 18, 14, 1);
     rocks[0].heading = 30;
     sparks[0] = Spark{4, 12, 8, 14, 9};
-    const std::vector<int> tape = harness::rand_tape(3, 15);
+    const std::vector<int> tape = harness::rand_tape(3, 28);
     EXPECT_TRUE(frame_shows(1, 0, [&] {
         expect_ship(20, 12, 0);
         expect_shot(shots[0], tape, 0);
@@ -256,15 +310,17 @@ TEST(FrameDraws, ComeFromFlameShotsAndTheZoomingGameOverOnly)
         {"ship in play, no shots", 1, 0, 3, 0, {-1, -1, -1}, 0},
         {"thrust", 1, 1, 3, 0, {-1, -1, -1}, 2},
         {"thrust while away", 0, 1, 3, 20, {-1, -1, -1}, 0},
-        {"shots of life 30, 0 and -1", 1, 0, 3, 0, {30, 0, -1}, 28},
-        {"three shots and thrust", 1, 1, 3, 0, {1, 2, 3}, 44},
+        {"one shot in flight", 1, 0, 3, 0, {30, -1, -1}, 28},
+        {"one shot and thrust", 1, 1, 3, 0, {-1, 30, -1}, 30},
+        {"shots of life 30, 0 and -1", 1, 0, 3, 0, {30, 0, -1}, 56},
+        {"three shots and thrust", 1, 1, 3, 0, {1, 2, 3}, 86},
         {"game over zooming", 0, 0, 0, 100, {-1, -1, -1}, 3},
         {"game over at 15", 0, 0, 0, 15, {-1, -1, -1}, 3},
         {"game over landed", 0, 0, 0, 14, {-1, -1, -1}, 0},
         {"game over far off", 0, 0, 0, INT32_MAX, {-1, -1, -1}, 3},
         {"a life left", 0, 0, 1, 100, {-1, -1, -1}, 0},
         {"no lives but the ship in play", 1, 0, 0, 100, {-1, -1, -1}, 0},
-        {"everything at once", 0, 1, 0, 50, {0, 0, 0}, 45},
+        {"everything at once", 0, 1, 0, 50, {0, 0, 0}, 87},
     };
     for (const Case &c : cases) {
         harness::clear_world();
@@ -284,7 +340,7 @@ TEST(FrameDraws, ComeFromFlameShotsAndTheZoomingGameOverOnly)
 
 TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
 {
-    // The last rock went earlier: this frame draws flame and one shot, 16 draws, and then the
+    // The last rock went earlier: this frame draws flame and one shot, 30 draws, and then the
     // level clears, so level 2's rocks come from the draws that follow.
     harness::reset();
     harness::open_screen();
@@ -313,7 +369,7 @@ TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
 
     harness::clear_world();
     srand(23);
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < 30; i++) {
         rand();
     }
     level = 2;
@@ -516,12 +572,12 @@ TEST_P(PlayFrame, AWildWorldDrawsOnlyWhatCanReachTheScreen)
     shots[1] = Shot{0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
     sparks[0] = Spark{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
     sparks[1] = Spark{1, 10, 10, INT32_MIN, INT32_MAX};
-    const std::vector<int> tape = harness::rand_tape(8, 31);
+    const std::vector<int> tape = harness::rand_tape(8, 59);
     EXPECT_TRUE(frame_shows(INT32_MIN, 1, [&] {
         expect_numbers("-2147483648", "-2147483648");
         expect_icons(100);
     }));
-    EXPECT_EQ(rand(), tape[30]) << "flame and two shots";
+    EXPECT_EQ(rand(), tape[58]) << "flame and two shots";
     EXPECT_EQ(banner_timer, INT32_MAX - 1);
 
     // A banner text that fills its array without a terminator shows all of its characters.

@@ -181,17 +181,24 @@ Colour random_shot_colour(int32_t base)
     return make_colour(red, green, blue);
 }
 
-// Two lines through (x, y) with random reaches and one random colour, drawn in the order of
-// their draws: near ends, colour, far ends.
-void draw_random_cross(int64_t x, int64_t y, int32_t spread, int32_t shade_base, bool thick)
+// One line of a shot's cross with draws of its own, in the order near ends, colour, far ends.
+// The second line of a cross is the first mirrored left to right (`mirror` -1).
+void draw_random_cross_line(int64_t x, int64_t y, int32_t spread, int32_t shade_base,
+                            bool thick, int64_t mirror)
 {
     const int32_t d1 = rand() % spread;
     const int32_t d2 = rand() % spread;
     const Colour colour = random_shot_colour(shade_base);
     const int32_t d3 = rand() % spread;
     const int32_t d4 = rand() % spread;
-    draw_far_line(x - d1, y - d2, x + d3, y + d4, colour, thick);
-    draw_far_line(x + d1, y - d2, x - d3, y + d4, colour, thick);
+    draw_far_line(x - mirror * d1, y - d2, x + mirror * d3, y + d4, colour, thick);
+}
+
+// Two lines through (x, y), each with its own reaches and colour.
+void draw_random_cross(int64_t x, int64_t y, int32_t spread, int32_t shade_base, bool thick)
+{
+    draw_random_cross_line(x, y, spread, shade_base, thick, 1);
+    draw_random_cross_line(x, y, spread, shade_base, thick, -1);
 }
 
 void draw_shots()
