@@ -3,8 +3,7 @@
 # apt, plays it through its installed command, then removes and purges it and checks that nothing
 # of it is left. Once with the SDL 1.2 that apt chooses, once with the SDL 2 compatibility shim.
 # Usage: tests/deb_install_test.sh PACKAGE.deb
-# The clean root is made with debootstrap once and kept in ORBITSHARD_CHROOT_CACHE (default
-# /var/cache/orbitshard-test), outside any clone; every case works on a copy of it.
+# Every case works on a fresh copy of the cached clean root of scripts/clean-root.sh.
 # Exit status 77 means the test could not run here (the reason is printed).
 set -eu
 
@@ -15,6 +14,7 @@ fi
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_process.sh"
+. "$here/../scripts/clean-root.sh"
 export LC_ALL=C
 
 fail() {
@@ -28,55 +28,19 @@ skip() {
 }
 
 [ -f "$deb" ] || fail "no package at $1"
-[ "$(id -u)" -eq 0 ] || skip "a chroot needs root"
-for tool in debootstrap chroot apt-get dpkg-deb; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-arch=$(dpkg --print-architecture)
-[ -n "$suite" ] || skip "this system names no Debian release"
-# The mirror this system's apt already uses, so that the root is made wherever apt works.
-mirror=$(apt-get indextargets --format '$(SITE)' 'Identifier: Packages' "Release: $suite" |
-    head -n 1)
-[ -n "$mirror" ] || skip "apt has no source for $suite"
-
-cache=${ORBITSHARD_CHROOT_CACHE:-/var/cache/orbitshard-test}
-base=$cache/$suite-$arch-minbase
+command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb is not installed"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb-test.XXXXXX")
-root=$scratch/root
 pid=
 cleanup() {
     if [ -n "$pid" ]; then
         kill -KILL "$pid" 2>/dev/null || true
     fi
+    clean_root_remove
     rm -rf --one-file-system "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
-
-# Runs a command inside the root, as root, with a plain environment.
-in_root() {
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive LC_ALL=C "$@"
-}
-
-# apt's own output goes to a log, shown when it fails.
-apt_in_root() {
-    in_root apt-get -y -q -o Dpkg::Use-Pty=0 "$@" >"$scratch/apt.log" 2>&1 ||
-        { cat "$scratch/apt.log" >&2; fail "apt-get $* failed in the clean root"; }
-}
-
-# Made in a directory of its own and moved into place whole, so an interrupted run leaves no half
-# root to be reused.
-if [ ! -d "$base" ]; then
-    echo "deb-install: making a clean $suite root in $base"
-    mkdir -p "$cache"
-    fresh=$(mktemp -d "$cache/.new.XXXXXX")
-    debootstrap --variant=minbase "$suite" "$fresh" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
-        { tail -n 30 "$scratch/debootstrap.log" >&2; rm -rf --one-file-system "$fresh";
-          fail "debootstrap could not make a $suite root"; }
-    mv -T "$fresh" "$base" 2>/dev/null || rm -rf --one-file-system "$fresh"
-fi
+clean_root_init
 
 # Everything found under / except the kernel's, the temporary files and apt's and dpkg's own
 # records and logs, which are checked on their own.
@@ -122,13 +86,7 @@ run_case() {
     name=$1 sdl=$2
     shift 2
     echo "deb-install: $name"
-    rm -rf --one-file-system "$root"
-    mkdir "$root"
-    cp -a "$base/." "$root/"
-    # mktemp made the directory for root alone; a player must be able to walk /.
-    chmod 755 "$root"
-    cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-    apt_in_root update
+    clean_root_fresh
     if [ $# -gt 0 ]; then
         apt_in_root install --no-install-recommends "$@"
     fi
