@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a Release build, once built
-# with AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the saved game for a minute.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the saved game for a minute,
+# shared between its two fuzzers.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,6 +19,7 @@ run_suite() {
 
 run_suite . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON
 run_suite . build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
-# The saved-game fuzzer (clang, both sanitizers): replays its corpus, then fuzzes for a minute.
+# The saved-game fuzzers (clang, both sanitizers): each replays its corpus, then fuzzes for half
+# of the minute.
 run_suite tests/fuzz build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORBITSHARD_FUZZ_SECONDS=60
 exit $status

@@ -15,52 +15,85 @@ case "$want" in
 esac
 source_dir=${2:-}
 
-missing=()
-while read -r package group _; do
-    case "$package" in ''|'#'*) continue ;; esac
-    case " $groups " in *" $group "*) ;; *) continue ;; esac
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [ "$status" != "install ok installed" ]; then
-        missing+=("$package")
-    fi
-done < "$here/debian-packages.txt"
-
-# The build dependencies are checked by dpkg itself, which reads debian/control as apt will.
-build_deps_met() {
-    [ -z "$source_dir" ] || (cd "$source_dir" && dpkg-checkbuilddeps >/dev/null 2>&1)
+# The listed packages of the wanted groups, one a line; with "versioned", only those whose name
+# holds CLANG, else only the others.
+listed() {
+    local kind=$1 package group
+    while read -r package group _; do
+        case "$package" in ''|'#'*) continue ;; esac
+        case " $groups " in *" $group "*) ;; *) continue ;; esac
+        case "$package" in
+            *CLANG*) [ "$kind" = versioned ] || continue ;;
+            *) [ "$kind" = plain ] || continue ;;
+        esac
+        echo "$package"
+    done < "$here/debian-packages.txt"
 }
 
-if [ ${#missing[@]} -eq 0 ] && build_deps_met; then
-    exit 0
-fi
-
-if ! command -v apt-get >/dev/null 2>&1; then
-    echo "install-deps: these packages are missing and this is not a Debian system:" >&2
-    [ ${#missing[@]} -eq 0 ] || printf '  %s\n' "${missing[@]}" >&2
-    [ -z "$source_dir" ] || echo "  the build dependencies of $source_dir" >&2
-    exit 1
-fi
-if [ "$(id -u)" -eq 0 ]; then
+# Sets sudo to what runs apt-get as root here; the arguments are what is missing, named should
+# that be impossible.
+need_root() {
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "install-deps: this is not a Debian system; missing:" >&2
+        printf '  %s\n' "$@" >&2
+        exit 1
+    fi
     sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
-else
-    echo "install-deps: need root or sudo to install: ${missing[*]} ${source_dir:+build dependencies of $source_dir}" >&2
-    exit 1
-fi
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "install-deps: need root or sudo to install: $*" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+}
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q || { echo "install-deps: apt-get update failed" >&2; exit 1; }
-if [ ${#missing[@]} -gt 0 ]; then
+install_missing() {
+    local missing=() package status
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        if [ "$status" != "install ok installed" ]; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+
+    need_root "${missing[@]}"
     echo "install-deps: installing with apt-get: ${missing[*]}"
-    if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    if ! "${sudo[@]}" apt-get update -q ||
+        ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
         echo "install-deps: apt-get could not install: ${missing[*]}" >&2
         exit 1
     fi
+}
+
+mapfile -t plain < <(listed plain)
+install_missing "${plain[@]}"
+
+mapfile -t versioned < <(listed versioned)
+if [ ${#versioned[@]} -gt 0 ]; then
+    # "14.0.6" from Debian 12's clang, "19.1.7" from a later one: the major version names the package.
+    clang_version=$(clang -dumpversion 2>/dev/null || true)
+    clang_major=${clang_version%%.*}
+    case "$clang_major" in
+        ''|*[!0-9]*)
+            echo "install-deps: no clang to choose its runtime by (clang -dumpversion: '$clang_version')" >&2
+            exit 1
+            ;;
+    esac
+    install_missing "${versioned[@]//CLANG/$clang_major}"
 fi
-if ! build_deps_met; then
+
+# The build dependencies of a source tree: dpkg checks them as it reads debian/control, apt
+# installs them from the same file.
+if [ -n "$source_dir" ] && ! (cd "$source_dir" && dpkg-checkbuilddeps >/dev/null 2>&1); then
+    need_root "the build dependencies of $source_dir"
     echo "install-deps: installing the build dependencies of $source_dir"
-    if ! "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends "$source_dir"; then
+    if ! "${sudo[@]}" apt-get update -q ||
+        ! "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends "$source_dir"; then
         echo "install-deps: apt-get could not install the build dependencies of $source_dir" >&2
         exit 1
     fi

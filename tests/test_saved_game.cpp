@@ -487,6 +487,79 @@ TEST_F(SavedGameTest, SaveReplacesTheOldFileAndLeavesNoTemporary)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// Whatever lies at the temporary's name (left by a crash, or planted by anyone who can write the
+// directory) is replaced, never written through: a link to a file elsewhere leaves that file
+// alone, or uncreated, and the saved game is written in full as a regular file.
+TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesAtTheTemporaryName)
+{
+    struct Case {
+        const char *name;
+        bool outside_exists; // the link's target
+        bool link;           // else a stale regular file, read-only
+    };
+    const Case cases[] = {
+        {"a link to a file outside the directory", true, true},
+        {"a link to a missing file outside the directory", false, true},
+        {"a stale read-only temporary", false, false},
+    };
+    const program_runner::ScratchDir elsewhere;
+    const std::string outside = elsewhere.path() + "/someone-elses";
+    const std::string temporary = path + ".tmp";
+    fill_world();
+    const std::vector<int32_t> world = stored_world();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remove(outside.c_str());
+        write_file(path, text_bytes("the previous saved game"));
+        if (c.outside_exists) {
+            write_file(outside, text_bytes("not the game's"));
+        }
+        if (c.link) {
+            ASSERT_EQ(symlink(outside.c_str(), temporary.c_str()), 0);
+        } else {
+            write_file(temporary, text_bytes("half a saved game"));
+            ASSERT_EQ(chmod(temporary.c_str(), 0444), 0);
+        }
+
+        testing::internal::CaptureStderr();
+        save_saved_game(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+        if (c.outside_exists) {
+            EXPECT_EQ(read_file(outside), text_bytes("not the game's"));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside)));
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_EQ(read_file(path).size(), 1827u);
+        clear_world();
+        load_saved_game(path.c_str());
+        EXPECT_EQ(stored_world(), world);
+    }
+}
+
+// A new file of the game's gets the usual permissions: read and write for its owner, read for
+// the others, less what the umask takes away.
+TEST_F(SavedGameTest, SavedGameModeIsTheUsualLessTheUmask)
+{
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {{022, 0644}, {077, 0600}, {0, 0644}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.umask);
+        remove(path.c_str());
+        const mode_t previous = umask(c.umask);
+        save_saved_game(path.c_str());
+        umask(previous);
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+    }
+}
+
 TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
 {
     struct Case {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/game.h"
@@ -16,6 +18,7 @@ const char VERSION[] = "2001.12.01e";
 const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
                              "Old game state is unreadable.  Sorry!\n";
 const char TEMP_SUFFIX[] = ".tmp";
+constexpr mode_t TEMP_MODE = 0644; // less the umask, as any file the game creates
 
 constexpr int LINE_BUFFER_SIZE = 256;
 constexpr int PATH_BUFFER_SIZE = 256;
@@ -296,11 +299,33 @@ void encode_state(uint8_t *image)
     encode_block(sparks, image + SPARKS_OFFSET);
 }
 
+// The temporary as a new regular file of our own: a stale one (a crash's, or a link planted by
+// whoever can write the directory) is removed first, and the exclusive create neither follows a
+// link nor opens anything that is already there again. Null, with errno, when that fails.
+FILE *create_temporary(const char *temp_path)
+{
+    if (unlink(temp_path) != 0 && errno != ENOENT) {
+        return nullptr;
+    }
+    const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, TEMP_MODE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "w");
+    if (file == nullptr) {
+        const int failure = errno;
+        close(fd);
+        unlink(temp_path);
+        errno = failure;
+    }
+    return file;
+}
+
 // Writes the temporary file completely, flushed to the disk, and renames it over `path`. On
 // failure the temporary (if this call created it) is removed and errno tells why.
 bool replace_file(const char *path, const char *temp_path, const uint8_t *image)
 {
-    FILE *file = fopen(temp_path, "w");
+    FILE *file = create_temporary(temp_path);
     if (file == nullptr) {
         return false;
     }

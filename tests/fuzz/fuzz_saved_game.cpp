@@ -1,17 +1,13 @@
 // fuzz_saved_game.cpp -- libFuzzer target: any bytes as "orbitshard-state.dat", loaded, then
 // played through the real title screen and play loop for a few hundred frames on a dummy screen.
 // The bytes past the 1827 of a complete file script the input; a fixed script follows them.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game/game.h"
 #include "harness.h"
+#include "loaded_world.h"
 #include "shell/shell.h"
 #include "title/title.h"
 #include "world_invariants.h"
@@ -23,24 +19,12 @@ constexpr int FIRST_GAME_FRAMES = 240;
 constexpr int SECOND_GAME_FRAMES = 40;
 constexpr int TITLE_FALLBACK_FRAMES = 20; // Space again if the title has not been left
 constexpr int FRAME_LIMIT = 2000;         // the harness quits any loop that runs this long
-constexpr int32_t SPEED_MAX = 1 << 24;    // the load's speed limit
-constexpr int32_t SCORE_MAX = INT32_MAX - 50;
 
 std::string state_path;
 std::string resave_path;
 
-[[noreturn]] void broken(const std::string &what)
-{
-    fprintf(stderr, "fuzz_saved_game: %s\n", what.c_str());
-    abort();
-}
-
-void require(bool holds, const char *what)
-{
-    if (!holds) {
-        broken(what);
-    }
-}
+using loaded_world::broken;
+using loaded_world::require;
 
 // Input bytes for the script, then a fixed sequence once they are used up.
 class Script {
@@ -61,73 +45,6 @@ private:
     size_t position = 0;
     uint32_t fixed = 20011201;
 };
-
-bool speed_ok(int32_t v)
-{
-    return v >= -SPEED_MAX && v <= SPEED_MAX;
-}
-
-bool on_field(int32_t x, int32_t y)
-{
-    return x >= 0 && x < 320 && y >= 0 && y < 240;
-}
-
-// What load_saved_game promises of whatever it read: every value inside the ranges it documents.
-void check_loaded_ranges()
-{
-    require(resume_available == 0 || resume_available == 1, "loaded resume_available outside 0..1");
-    require(ship_active == 0 || ship_active == 1, "loaded ship_active outside 0..1");
-    require(lives >= 0 && lives <= 255, "loaded lives outside 0..255");
-    require(level >= 0 && level <= 255, "loaded level outside 0..255");
-    require(respawn_timer >= 0 && respawn_timer <= 100, "loaded respawn_timer outside 0..100");
-    require(score >= 0 && score <= SCORE_MAX && high_score >= 0 && high_score <= SCORE_MAX,
-            "loaded score outside its range");
-    require(ship_x >= 0 && ship_x < SHIP_SPAN_X && ship_y >= 0 && ship_y < SHIP_SPAN_Y,
-            "loaded ship off its field");
-    require(speed_ok(ship_vx) && speed_ok(ship_vy), "loaded ship speed beyond the limit");
-    require(ship_heading >= 0 && ship_heading < FULL_TURN, "loaded ship_heading outside 0..359");
-    for (const Shot &shot : shots) {
-        if (shot.life >= 0) {
-            require(shot.life <= 30 && on_field(shot.x, shot.y) && speed_ok(shot.vx) &&
-                        speed_ok(shot.vy),
-                    "a loaded shot outside its ranges");
-        }
-    }
-    for (const Rock &rock : rocks) {
-        if (rock.active == 0) {
-            continue;
-        }
-        require(rock.active == 1 && rock.size >= 1 && rock.size <= 4 && on_field(rock.x, rock.y) &&
-                    speed_ok(rock.vx) && speed_ok(rock.vy) && rock.heading >= 0 &&
-                    rock.heading < FULL_TURN && rock.spin >= -3 && rock.spin <= 2,
-                "a loaded rock outside its ranges");
-        for (int k = 0; k < OUTLINE_POINTS; k++) {
-            require(rock.outline[k].inset >= 0 && rock.outline[k].inset <= 2 &&
-                        rock.outline[k].angle >= 60 * k && rock.outline[k].angle <= 60 * k + 39,
-                    "a loaded outline point outside its ranges");
-        }
-    }
-    for (const Spark &spark : sparks) {
-        if (spark.life > 0) {
-            require(spark.life <= 16 && on_field(spark.x, spark.y) && speed_ok(spark.vx) &&
-                        speed_ok(spark.vy),
-                    "a loaded spark outside its ranges");
-        }
-    }
-}
-
-// A loaded world, saved and loaded again, comes back exactly: making it sane changed it once.
-void check_round_trip()
-{
-    const world_invariants::Snapshot loaded = world_invariants::Snapshot::take();
-    save_saved_game(resave_path.c_str());
-    harness::clear_world();
-    load_saved_game(resave_path.c_str());
-    world_invariants::Snapshot again = world_invariants::Snapshot::take();
-    memcpy(again.banner_text, loaded.banner_text, sizeof again.banner_text);
-    again.banner_timer = loaded.banner_timer;
-    require(again == loaded, "a loaded world did not survive a save and a load");
-}
 
 void check_sounds()
 {
@@ -243,13 +160,6 @@ int visit_game(world_invariants::Watch &watch, Script &script, int frames, const
     return result;
 }
 
-void remove_state_files()
-{
-    unlink(state_path.c_str());
-    unlink(resave_path.c_str());
-    rmdir(state_path.substr(0, state_path.rfind('/')).c_str());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -257,14 +167,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // A fuzzer must never open a window or an audio device.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const char *tmp = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir_template = std::string(tmp) + "/orbitshard-fuzz-XXXXXX";
-    if (mkdtemp(dir_template.data()) == nullptr) {
-        broken("cannot make a directory for the saved game");
-    }
-    state_path = dir_template + "/orbitshard-state.dat";
-    resave_path = dir_template + "/resaved.dat";
-    atexit(remove_state_files);
+    state_path = loaded_world::scratch_file("orbitshard-state.dat");
+    resave_path = loaded_world::scratch_file("resaved.dat");
     log_stream = fopen("/dev/null", "w");
     harness::reset();
     harness::open_screen();
@@ -283,8 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     srand(1);
 
     load_saved_game(state_path.c_str());
-    check_loaded_ranges();
-    check_round_trip();
+    loaded_world::check_ranges();
+    loaded_world::check_round_trip(resave_path);
 
     Script script(size > FILE_SIZE ? data + FILE_SIZE : nullptr, size > FILE_SIZE ? size - FILE_SIZE : 0);
     world_invariants::Watch watch;
@@ -298,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     save_saved_game(state_path.c_str());
     harness::clear_world();
     load_saved_game(state_path.c_str());
-    check_loaded_ranges();
-    check_round_trip();
+    loaded_world::check_ranges();
+    loaded_world::check_round_trip(resave_path);
     return 0;
 }

@@ -1,0 +1,25 @@
+# orbitshard_core.cmake -- what every build of the game shares (the main build and the fuzzers'):
+# the language standard, the flags its behaviour depends on, SDL and SDL_mixer through pkg-config,
+# and the library orbitshard_core of every source but main. Include it after the build's own
+# add_compile_options, so that they reach the library too.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# The line rasteriser's single-precision steps must each round on their own.
+add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
+pkg_check_modules(SDL_MIXER REQUIRED IMPORTED_TARGET SDL_mixer)
+
+get_filename_component(ORBITSHARD_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS
+    ${ORBITSHARD_ROOT}/src/shell/*.cpp
+    ${ORBITSHARD_ROOT}/src/gfx/*.cpp
+    ${ORBITSHARD_ROOT}/src/game/*.cpp
+    ${ORBITSHARD_ROOT}/src/title/*.cpp)
+list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/main.cpp)
+add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES})
+target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
+target_link_libraries(orbitshard_core PUBLIC PkgConfig::SDL_MIXER PkgConfig::SDL)

@@ -1,0 +1,104 @@
+#!/bin/sh
+# install_deps_test.sh -- scripts/install-deps.sh against stand-ins for dpkg-query, apt-get and
+# clang: the clang runtime is chosen by the installed clang's version and installed after clang;
+# the packaging tools, with a source tree's build dependencies when they are not met.
+# Usage: install_deps_test.sh SOURCE_DIR
+set -eu
+
+source=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deps-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fakes=$work/bin
+mkdir "$fakes"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# dpkg-query: installed are the packages named in $work/installed; apt-get logs its arguments;
+# clang -dumpversion answers $work/clang-version, or fails when there is none; id says root.
+cat > "$fakes/dpkg-query" <<'FAKE'
+#!/bin/sh
+for last; do :; done
+grep -qxF "$last" "$FAKE_WORK/installed" && printf 'install ok installed'
+exit 0
+FAKE
+cat > "$fakes/apt-get" <<'FAKE'
+#!/bin/sh
+echo "$*" >> "$FAKE_WORK/apt-get.log"
+FAKE
+cat > "$fakes/clang" <<'FAKE'
+#!/bin/sh
+[ -f "$FAKE_WORK/clang-version" ] && exec cat "$FAKE_WORK/clang-version"
+exit 1
+FAKE
+printf '#!/bin/sh\necho 0\n' > "$fakes/id"
+# dpkg-checkbuilddeps: the build dependencies are met when $work/build-deps-met exists.
+cat > "$fakes/dpkg-checkbuilddeps" <<'FAKE'
+#!/bin/sh
+[ -f "$FAKE_WORK/build-deps-met" ]
+FAKE
+chmod +x "$fakes"/*
+
+# Runs the installer (for the test packages, unless arguments follow) with $1 installed (one
+# name a line) and clang at version $2 (empty: no clang); its status goes to $work/status,
+# apt-get's calls to the log.
+run() {
+    printf '%s\n' "$1" > "$work/installed"
+    rm -f "$work/clang-version" "$work/apt-get.log"
+    touch "$work/apt-get.log"
+    [ -z "$2" ] || echo "$2" > "$work/clang-version"
+    shift 2
+    [ $# -gt 0 ] || set -- test
+    status=0
+    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" "$@" \
+        > "$work/output" 2>&1 || status=$?
+}
+
+every_package=$(grep -v '^#' "$source/scripts/debian-packages.txt" | awk 'NF { print $1 }')
+
+for case in "14.0.6 libclang-rt-14-dev" "19.1.7 libclang-rt-19-dev"; do
+    version=${case% *} runtime=${case#* }
+    run "" "$version"
+    [ "$status" -eq 0 ] || fail "clang $version: status $status: $(cat "$work/output")"
+    # Everything else in one call, clang among it; then its runtime in a call of its own.
+    [ "$(grep -c '^install ' "$work/apt-get.log")" -eq 2 ] || fail "clang $version: $(cat "$work/apt-get.log")"
+    first=$(grep '^install ' "$work/apt-get.log" | head -n 1)
+    last=$(grep '^install ' "$work/apt-get.log" | tail -n 1)
+    case " $first " in *" clang "*) ;; *) fail "clang $version: clang not in the first install: $first" ;; esac
+    case "$first" in *libclang-rt*) fail "clang $version: a runtime before clang: $first" ;; esac
+    case "$last" in *" $runtime") ;; *) fail "clang $version: wanted $runtime: $last" ;; esac
+done
+
+# All installed, this clang's runtime included: nothing to do.
+run "$(echo "$every_package" | sed 's/CLANG/14/')" 14.0.6
+[ "$status" -eq 0 ] && [ ! -s "$work/apt-get.log" ] || fail "all installed: $(cat "$work/apt-get.log")"
+
+# Another clang's runtime does not count for this one.
+run "$(echo "$every_package" | sed 's/CLANG/14/')" 19.1.7
+[ "$status" -eq 0 ] && grep -q '^install .*libclang-rt-19-dev$' "$work/apt-get.log" ||
+    fail "clang 19 over the runtime of 14: $(cat "$work/apt-get.log")"
+
+# No clang to ask, even after the first install: a clear failure, not a guessed package.
+run "" ""
+[ "$status" -ne 0 ] && grep -q "no clang" "$work/output" || fail "no clang: status $status: $(cat "$work/output")"
+
+# The packaging tools; a source tree's build dependencies only when dpkg finds them unmet.
+mkdir "$work/tree"
+deb_tools=$(awk '$2 == "deb" { printf " %s", $1 }' "$source/scripts/debian-packages.txt")
+for met in yes no; do
+    rm -f "$work/build-deps-met"
+    [ "$met" = no ] || touch "$work/build-deps-met"
+    run "" "" deb "$work/tree"
+    [ "$status" -eq 0 ] || fail "deb, met $met: status $status: $(cat "$work/output")"
+    grep -qx "install -y -q --no-install-recommends${deb_tools}" "$work/apt-get.log" ||
+        fail "deb, met $met: not the packaging tools: $(cat "$work/apt-get.log")"
+    if [ "$met" = no ]; then
+        grep -qx "build-dep -y -q --no-install-recommends $work/tree" "$work/apt-get.log" ||
+            fail "unmet build dependencies not installed: $(cat "$work/apt-get.log")"
+    elif grep -q build-dep "$work/apt-get.log"; then
+        fail "met build dependencies installed again: $(cat "$work/apt-get.log")"
+    fi
+done
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet"
