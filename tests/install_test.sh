@@ -183,6 +183,78 @@ check_launcher() {
     rm -rf "$root"
 }
 
+# Stand-ins for the X tools the launcher asks, answering as FAKE_WM (yes or no) and
+# FAKE_DISPLAY ("WIDTHxHEIGHT", or empty for a display that cannot be asked) say.
+make_fake_x_tools() {
+    mkdir -p "$1"
+    cat >"$1/xprop" <<'EOF_XPROP'
+#!/bin/sh
+if [ "$FAKE_WM" = yes ]; then
+    echo '_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x20020b'
+else
+    echo '_NET_SUPPORTING_WM_CHECK:  no such atom on any window.'
+fi
+EOF_XPROP
+    cat >"$1/xdpyinfo" <<'EOF_XDPYINFO'
+#!/bin/sh
+[ -n "$FAKE_DISPLAY" ] || exit 1
+echo 'screen #0:'
+echo "  dimensions:    $FAKE_DISPLAY pixels (508x285 millimeters)"
+echo '  resolution:    96x96 dots per inch'
+EOF_XDPYINFO
+    chmod +x "$1/xprop" "$1/xdpyinfo"
+}
+
+# The compatibility library's window settings the game was started with, from the running
+# process: "method scaling max_vidmode", "-" for one that is not set.
+window_settings() {
+    tr '\0' '\n' <"/proc/$1/environ" | awk -F= '
+        $1 == "SDL12COMPAT_SCALE_METHOD" { m = $2 }
+        $1 == "SDL12COMPAT_WINDOW_SCALING" { s = $2 }
+        $1 == "SDL12COMPAT_MAX_VIDMODE" { v = $2 }
+        END { print (m == "" ? "-" : m) " " (s == "" ? "-" : s) " " (v == "" ? "-" : v) }'
+}
+
+check_launcher_window() {
+    [ -r /proc/self/environ ] || { echo "SKIP: no /proc to read a process's environment"; exit 77; }
+    root=$work/launcher-window
+    rm -rf "$root"
+    mkdir -p "$root"
+    install_into "$root/prefix" "" "$root/manifest"
+    make_fake_x_tools "$root/fake-x"
+    # Each case: what the X tools answer, the player's own settings, and what the game gets.
+    while IFS='|' read -r what wm display own expected; do
+        [ -n "$what" ] || continue
+        home=$root/home
+        rm -f "$home/.local/share/orbitshard/stderr.txt"
+        # $own holds NAME=VALUE words, split on purpose. With DISPLAY set, SDL loads D-Bus even
+        # on its dummy video driver, and a sanitized build would report what that library keeps
+        # for good at exit; the game's own memory is checked by the other tests.
+        env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
+            -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/$bin_dir/orbitshard" &
+        pid=$!
+        if ! wait_until_up "$pid" "$home/.local/share/orbitshard"; then
+            kill -KILL "$pid" 2>/dev/null || true
+            wait "$pid" || true
+            fail "$what: the game did not come up"
+        fi
+        got=$(window_settings "$pid")
+        close_game "$pid" || fail "$what: the game ended with status $?"
+        [ "$got" = "$expected" ] || fail "$what: the game got '$got' (method, scale, largest mode), not '$expected'"
+    done <<'EOF_CASES'
+1920x1080 display, window manager|yes|1920x1080||nearest 4 -
+1366x768 laptop, window manager|yes|1366x768||nearest 2 -
+3840x2160 display, window manager|yes|3840x2160||nearest 8 -
+display smaller than the game|yes|300x200||nearest 1 -
+bare X server, no window manager: a window filling it|no|640x480||nearest 2 320x200
+display that cannot be asked|yes|||nearest 3 -
+the player's own settings win|no|1920x1080|SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=5 SDL12COMPAT_MAX_VIDMODE=800x600|linear 5 800x600
+EOF_CASES
+    rm -rf "$root"
+}
+
 case $case_name in
     stage) check_stage ;;
     desktop_entry) check_desktop_entry ;;
@@ -190,5 +262,6 @@ case $case_name in
     man_page) check_man_page ;;
     uninstall) check_uninstall ;;
     launcher) check_launcher ;;
+    launcher_window) check_launcher_window ;;
     *) fail "unknown case $case_name" ;;
 esac

@@ -1,6 +1,7 @@
 # install_tests.cmake -- CTest cases for the installation, run by install_test.sh: a DESTDIR
 # staging that is validated and then uninstalled, and the launcher run from installed prefixes.
-set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall launcher)
+set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall launcher
+    launcher_window)
 foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
     add_test(NAME install.${case}
         COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh" ${case}

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "program_runner.h"
-#include "shell/shell.h"
+#include "shell/log.h"
+#include "shell/media.h"
 
 namespace {
 
