@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace {
 

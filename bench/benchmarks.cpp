@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "bench_screen.h"
-#include "game/game.h"
+#include "game/frame_render.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 #include "plain_line.h"
-#include "shell/shell.h"
 #include "world_states.h"
 
 namespace {
@@ -144,7 +147,7 @@ void bm_frame(benchmark::State &state, int bpp, Situation situation)
     }
     const BenchWorld bench = build_world(situation);
     for (auto _ : state) {
-        restore_world(bench);
+        restore_bench_world(bench);
         SDL_BlitSurface(background, nullptr, screen, nullptr);
         draw_frame(bench.frame_counter, bench.thrust_held);
     }
@@ -154,7 +157,7 @@ void bm_update(benchmark::State &state)
 {
     const BenchWorld bench = build_world(Situation::BUSY);
     for (auto _ : state) {
-        restore_world(bench);
+        restore_bench_world(bench);
         benchmark::DoNotOptimize(update_world(ROCK_STEP_FRAME));
     }
 }

@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "bench_screen.h"
-#include "game/game.h"
-#include "shell/shell.h"
+#include "game/frame_render.h"
+#include "game/rules.h"
+#include "shell/screen.h"
 #include "world_states.h"
 
 namespace {
@@ -34,7 +35,7 @@ const Case CASES[] = {
 // One frame's worth of the case's work on the restored world.
 void run_once(const Case &c, const BenchWorld &bench, bool measured)
 {
-    restore_world(bench);
+    restore_bench_world(bench);
     if (measured) {
         CALLGRIND_TOGGLE_COLLECT;
     }

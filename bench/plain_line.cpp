@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "gfx/pixels.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace {
 

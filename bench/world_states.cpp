@@ -3,9 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 
 namespace {
 
@@ -28,29 +28,6 @@ constexpr int32_t BUSY_LEVEL = 10;
 constexpr int32_t START_LIVES = 3;
 constexpr int32_t LOST_LAST_SHIP_TIMER = 100;
 constexpr int32_t PIXEL = 16;  // ship coordinates are in 1/16 pixel
-
-WorldCopy copy_world()
-{
-    WorldCopy copy;
-    copy.ship_x = ship_x;
-    copy.ship_y = ship_y;
-    copy.ship_vx = ship_vx;
-    copy.ship_vy = ship_vy;
-    copy.ship_heading = ship_heading;
-    copy.ship_active = ship_active;
-    copy.respawn_timer = respawn_timer;
-    copy.lives = lives;
-    copy.score = score;
-    copy.high_score = high_score;
-    copy.level = level;
-    copy.resume_available = resume_available;
-    std::memcpy(copy.banner_text, banner_text, sizeof banner_text);
-    copy.banner_timer = banner_timer;
-    std::memcpy(copy.rocks, rocks, sizeof rocks);
-    std::memcpy(copy.shots, shots, sizeof shots);
-    std::memcpy(copy.sparks, sparks, sizeof sparks);
-    return copy;
-}
 
 // A new game played without input until its banner is gone: the shots cleared by the new
 // level are past drawing, and the rocks have drifted and turned.
@@ -139,32 +116,15 @@ BenchWorld build_world(Situation situation)
         break;
     }
     BenchWorld bench;
-    bench.world = copy_world();
+    bench.world = take_world();
     bench.frame_counter = DRAW_FRAME;
     bench.thrust_held = situation == Situation::BUSY ? 1 : 0;
     srand(WORLD_SEED);
     return bench;
 }
 
-void restore_world(const BenchWorld &bench)
+void restore_bench_world(const BenchWorld &bench)
 {
-    const WorldCopy &copy = bench.world;
-    ship_x = copy.ship_x;
-    ship_y = copy.ship_y;
-    ship_vx = copy.ship_vx;
-    ship_vy = copy.ship_vy;
-    ship_heading = copy.ship_heading;
-    ship_active = copy.ship_active;
-    respawn_timer = copy.respawn_timer;
-    lives = copy.lives;
-    score = copy.score;
-    high_score = copy.high_score;
-    level = copy.level;
-    resume_available = copy.resume_available;
-    std::memcpy(banner_text, copy.banner_text, sizeof banner_text);
-    banner_timer = copy.banner_timer;
-    std::memcpy(rocks, copy.rocks, sizeof rocks);
-    std::memcpy(shots, copy.shots, sizeof shots);
-    std::memcpy(sparks, copy.sparks, sizeof sparks);
+    restore_world(bench.world);
     srand(WORLD_SEED);
 }

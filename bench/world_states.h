@@ -1,11 +1,11 @@
 // world_states.h -- the play situations whose frames are measured, built by code, and a copy of
-// the world globals that puts one back before every measured frame.
+// the world that puts one back before every measured frame.
 #ifndef ORBITSHARD_BENCH_WORLD_STATES_H
 #define ORBITSHARD_BENCH_WORLD_STATES_H
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/world.h"
 
 enum class Situation {
     LEVEL_ONE,  // a new game once its banner is gone: the ship, two rocks and the HUD
@@ -13,20 +13,9 @@ enum class Situation {
     GAME_OVER,  // the frame the last ship is lost: GAME OVER at its largest zoom
 };
 
-// Every world global, as the saved game knows them.
-struct WorldCopy {
-    int32_t ship_x, ship_y, ship_vx, ship_vy, ship_heading, ship_active;
-    int32_t respawn_timer, lives, score, high_score, level, resume_available;
-    char banner_text[BANNER_TEXT_SIZE];
-    int32_t banner_timer;
-    Rock rocks[ROCK_SLOTS];
-    Shot shots[SHOT_SLOTS];
-    Spark sparks[SPARK_SLOTS];
-};
-
 // A situation and the play loop's values its frame is drawn with.
 struct BenchWorld {
-    WorldCopy world;
+    WorldState world;
     int frame_counter;  // odd, so that the banner keeps its scale
     int thrust_held;
 };
@@ -40,6 +29,6 @@ const char *situation_name(Situation situation);
 BenchWorld build_world(Situation situation);
 
 // The world globals back as copied, and rand() reseeded, so that a frame's random draws repeat.
-void restore_world(const BenchWorld &bench);
+void restore_bench_world(const BenchWorld &bench);
 
 #endif

@@ -10,7 +10,9 @@ set(ORBITSHARD_APP_ID "invalid.orbitshard.Orbitshard")
 set(ORBITSHARD_INSTALL_COMPONENT orbitshard)
 
 set(ORBITSHARD_GAME_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orbitshard")
-set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data")
+# A distribution may keep a game's media apart from other programs' (Debian: share/games).
+set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data" CACHE STRING
+    "Where the media go, relative to the prefix")
 set(ORBITSHARD_ICON_DIR "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 set(ORBITSHARD_METAINFO_DIR "${CMAKE_INSTALL_DATADIR}/metainfo")
 set(ORBITSHARD_APPLICATIONS_DIR "${CMAKE_INSTALL_DATADIR}/applications")

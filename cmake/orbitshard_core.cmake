@@ -1,6 +1,7 @@
 # orbitshard_core.cmake -- what every build of the game shares (the main build and the fuzzers'):
 # the language standard, the flags its behaviour depends on, SDL and SDL_mixer through pkg-config,
-# and the library orbitshard_core of every source but main. Include it after the build's own
+# and the library orbitshard_core of every source but main, the rules among them compiled
+# without SDL. Include it after the build's own
 # add_compile_options, so that they reach the library too.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -20,6 +21,17 @@ file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS
     ${ORBITSHARD_ROOT}/src/game/*.cpp
     ${ORBITSHARD_ROOT}/src/title/*.cpp)
 list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/main.cpp)
-add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES})
+# The rules see no SDL: they are compiled without its include path, and the stand-in headers of
+# cmake/no_sdl stop the build with an error if one of them reaches an SDL header all the same.
+set(ORBITSHARD_RULE_SOURCES
+    ${ORBITSHARD_ROOT}/src/game/spawning.cpp
+    ${ORBITSHARD_ROOT}/src/game/scoring.cpp
+    ${ORBITSHARD_ROOT}/src/game/world_update.cpp
+    ${ORBITSHARD_ROOT}/src/game/world_state.cpp)
+list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_RULE_SOURCES})
+add_library(orbitshard_rules OBJECT ${ORBITSHARD_RULE_SOURCES})
+target_include_directories(orbitshard_rules PRIVATE
+    ${ORBITSHARD_ROOT}/cmake/no_sdl ${ORBITSHARD_ROOT}/src)
+add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:orbitshard_rules>)
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC PkgConfig::SDL_MIXER PkgConfig::SDL)

@@ -1,29 +1,32 @@
 #!/usr/bin/env bash
 # e2e_test.sh -- plays the real game as a player does: in an X server of its own (Xvfb), with key
 # presses sent through the server, checked on screenshots of the window and, once, on the mixer's
-# real output written by SDL's disk audio driver.
-# Usage: e2e_test.sh play|sound|close_window GAME DATA_DIR CLOSE_WINDOW_TOOL
+# real output written by SDL's disk audio driver. What a screenshot, the saved game or the
+# recorded audio shows is asked of the probe (tests/e2e/probe.cpp); this script drives the X
+# server, the window manager, the keys and the game.
+# Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
+# with CASE one of play, sound, close_window, full_screen_key and bare_x_server (which installs
+# the game from BUILD_DIR and starts it through its launcher).
 # Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
+# Every tool's messages and numbers in one form, whatever the caller's locale.
+export LC_ALL=C
 
 case_name=${1:?case}
 game=${2:?game binary}
 data_dir=${3:?data directory}
-close_tool=${4:?close-window tool, or -}
+probe=${4:?probe}
+close_tool=${5:?close-window tool, or -}
+cmake=${6:?cmake}
+build_dir=${7:?build directory}
+install_component=${8:?install component}
 
-# The screen is exactly the game's size, so the full-screen window maps 1:1 onto it.
+# The screen is exactly the game's size, so the full-screen window maps 1:1 onto it; the case
+# with a window manager uses a screen twice as large each way.
 SCREEN_W=320
 SCREEN_H=240
 STATE_FILE=orbitshard-state.dat
-STATE_SIZE=1827
-# Offsets in the saved game.
-AT_RESUMABLE=34
-AT_LIVES=35
-AT_LEVEL=36
-AT_SCORE=39
-AT_SHIP_Y=51
-AT_SHOT0_VY=83
 # S16LE stereo at the rate SDL picked for the disk driver (44100; the game asks for 16000).
 AUDIO_RATE=44100
 AUDIO_FRAME_BYTES=4
@@ -33,6 +36,7 @@ skip() { say "SKIPPED: $*"; exit 77; }
 
 scratch=
 xvfb_pid=
+wm_pid=
 game_pid=
 keep_scratch=0
 fail() {
@@ -45,6 +49,10 @@ cleanup() {
     if [ -n "$game_pid" ]; then
         kill -KILL "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
+    fi
+    if [ -n "$wm_pid" ]; then
+        kill -TERM "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
     fi
     if [ -n "$xvfb_pid" ]; then
         kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -62,17 +70,27 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-for tool in Xvfb xdotool import convert identify; do
+for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null 2>&1 ||
         skip "$tool is not installed (Debian packages xvfb, xdotool, imagemagick; ./test.sh installs them)"
 done
+if [ -n "${ORBITSHARD_SCREENSHOT_DIR:-}" ]; then
+    command -v convert >/dev/null 2>&1 || skip "convert is not installed (Debian package imagemagick)"
+fi
 if [ "$case_name" = sound ]; then
     command -v sox >/dev/null 2>&1 || skip "sox is not installed (Debian package sox)"
+fi
+if [ "$case_name" = full_screen_key ]; then
+    for tool in openbox xprop; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            skip "$tool is not installed (Debian packages openbox, x11-utils; ./test.sh installs them)"
+    done
 fi
 if [ "$case_name" = close_window ] && [ ! -x "$close_tool" ]; then
     skip "the close-window tool was not built (it needs the X11 headers, Debian package libx11-dev)"
 fi
 [ -x "$game" ] || fail "no game binary at $game"
+[ -x "$probe" ] || fail "no probe at $probe"
 [ -f "$data_dir/images/redspot-e.bmp" ] || fail "no media in $data_dir"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-e2e-$case_name-XXXXXX")
@@ -142,15 +160,18 @@ find_window() {
     [ -n "$window" ]
 }
 
-# screenshot FILE: the game's window as a PNG; fails while there is no window to take.
+# The size the game's window must have for the next screenshot: the game's own, unless a case
+# has switched it.
+window_size="${SCREEN_W}x${SCREEN_H}"
+
+# screenshot FILE: the game's window as a BMP; fails while there is no window to take.
 screenshot() {
     find_window || return 1
     # import waits for a mouse click when its window has gone, hence the time limit.
-    timeout 5 import -window "$window" "$1" 2>>"$scratch/import.log" || return 1
+    timeout 5 import -window "$window" "bmp3:$1" 2>>"$scratch/import.log" || return 1
     local size
-    size=$(identify -format '%wx%h' "$1" 2>/dev/null) || return 1
-    [ "$size" = "${SCREEN_W}x${SCREEN_H}" ] ||
-        fail "the window is $size, not ${SCREEN_W}x${SCREEN_H}: the picture is scaled"
+    size=$("$probe" size "$1" 2>/dev/null) || return 1
+    [ "$size" = "$window_size" ] || { last_seen="the window is $size, not $window_size"; return 1; }
 }
 
 # press KEY...: key presses through the X server (XTEST), as a keyboard makes them.
@@ -167,283 +188,112 @@ close_window() {
     "$close_tool" "$window" || fail "could not send WM_DELETE_WINDOW to $window"
 }
 
-# ---- reading screenshots ------------------------------------------------------------------
+# ---- asking the probe -----------------------------------------------------------------
 
-# "x y r g b" lines for every pixel of an image.
-pixel_list() {
-    convert "$1" -alpha off -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),\([0-9]*\): *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)[,)].*/\1 \2 \3 \4 \5/p'
-}
+background="$data_dir/images/redspot-e.bmp"
 
-background_pixels=
-load_background() {
-    background_pixels="$scratch/background.txt"
-    pixel_list "$data_dir/images/redspot-e.bmp" >"$background_pixels"
-    [ "$(wc -l <"$background_pixels")" -eq $((SCREEN_W * SCREEN_H)) ] ||
-        fail "the background image is not ${SCREEN_W}x${SCREEN_H}"
-}
-
-# Colour tests for one pixel (r, g, b) over the background pixel there (R, G, B). The screen
-# surface has 16 bits, so the game's colours come back with their low bits changed.
-PIXEL_TESTS='
-function green() { return r <= 16 && g >= 240 && b <= 16 }
-function cyan() { return r >= 112 && r <= 144 && g >= 240 && b >= 240 }
-function score_blue() { return r >= 112 && r <= 144 && g >= 112 && g <= 144 && b >= 240 }
-function white() { return r >= 240 && g >= 240 && b >= 240 }
-function drawn() { return abs(r - R) > 24 || abs(g - G) > 24 || abs(b - B) > 24 }
-function drawn_white() { return white() && drawn() }
-function ship() { return drawn() && b >= 150 && b >= r + 40 && b >= g + 40 }
-function bright_background() { return R + G + B >= 120 }
-function shows_background() {
-    return bright_background() && int(r / 8) == int(R / 8) && int(g / 4) == int(G / 4) &&
-        int(b / 8) == int(B / 8)
-}
-function abs(v) { return v < 0 ? -v : v }
-'
-
-# measure IMAGE NAME:X0:Y0:X1:Y1:TEST...: sets seen[NAME] to the number of pixels inside the box
-# (inclusive) that pass TEST, one of the colour tests above.
-declare -A seen
-measure() {
+# ask IMAGE QUESTION [ARG...]: the probe's answer about a screenshot (see tests/e2e/probe.cpp);
+# what it saw is kept in last_seen.
+last_seen=
+ask() {
     local image=$1
     shift
-    local specs="$*" line
-    seen=()
-    while read -r line; do
-        seen[${line%%=*}]=${line#*=}
-    done < <(pixel_list "$image" | awk -v specs="$specs" "$PIXEL_TESTS"'
-        BEGIN {
-            n = split(specs, list, " ")
-            for (i = 1; i <= n; i++) {
-                split(list[i], f, ":")
-                name[i] = f[1]; x0[i] = f[2]; y0[i] = f[3]; x1[i] = f[4]; y1[i] = f[5]; test[i] = f[6]
-                count[i] = 0
-            }
-        }
-        NR == FNR { BR[$1, $2] = $3; BG[$1, $2] = $4; BB[$1, $2] = $5; next }
-        {
-            x = $1; y = $2; r = $3; g = $4; b = $5; R = BR[x, y]; G = BG[x, y]; B = BB[x, y]
-            for (i = 1; i <= n; i++) {
-                if (x < x0[i] || x > x1[i] || y < y0[i] || y > y1[i]) continue
-                t = test[i]
-                if (t == "green") hit = green()
-                else if (t == "cyan") hit = cyan()
-                else if (t == "score_blue") hit = score_blue()
-                else if (t == "drawn_white") hit = drawn_white()
-                else if (t == "ship") hit = ship()
-                else if (t == "bright_background") hit = bright_background()
-                else if (t == "shows_background") hit = shows_background()
-                else { print "unknown test " t > "/dev/stderr"; exit 2 }
-                if (hit) count[i]++
-            }
-        }
-        END { for (i = 1; i <= n; i++) print name[i] "=" count[i] }
-    ' "$background_pixels" -)
+    local status=0
+    last_seen=$("$probe" screen "$1" "$background" "$image" "${@:2}") || status=$?
+    [ "$status" -le 1 ] || fail "the probe failed on $image"
+    return "$status"
 }
 
-# Which of the six score digits (scale 10, 13 pixels apart from x 3) look alike: one letter per
-# digit, the same letter for the same picture, "-" for a blank cell. "000000" gives AAAAAA.
-# Background pixels that are white themselves are left out of the comparison.
-score_digits() {
-    pixel_list "$1" | awk '
-        NR == FNR { lit[$1, $2] = $3 >= 200 && $4 >= 200 && $5 >= 200; next }
-        $2 >= 3 && $2 <= 25 && $1 >= 3 && $1 < 3 + 6 * 13 {
-            c = int(($1 - 3) / 13); p = ($1 - 3 - 13 * c) " " ($2 - 3)
-            w[c, p] = $3 >= 240 && $4 >= 240 && $5 >= 240
-            masked[c, p] = lit[$1, $2]
-            if (w[c, p]) any[c] = 1
-        }
-        function alike(i, j,    x, y, p) {
-            for (x = 0; x < 13; x++) for (y = 0; y <= 22; y++) {
-                p = x " " y
-                if (!masked[i, p] && !masked[j, p] && w[i, p] != w[j, p]) return 0
-            }
-            return 1
-        }
-        END {
-            letters = "ABCDEF"; used = 0; out = ""
-            for (i = 0; i < 6; i++) {
-                if (!any[i]) { mark[i] = "-"; out = out "-"; continue }
-                mark[i] = ""
-                for (j = 0; j < i && mark[i] == ""; j++) if (mark[j] != "-" && alike(i, j)) mark[i] = mark[j]
-                if (mark[i] == "") mark[i] = substr(letters, ++used, 1)
-                out = out mark[i]
-            }
-            print out
-        }
-    ' "$background_pixels" -
-}
-
-# await CHECK IMAGE [SECONDS]: screenshots into IMAGE until CHECK IMAGE passes on one.
+# await IMAGE QUESTION [ARG...]: screenshots into IMAGE until the answer is yes, 20 s at most.
 await() {
-    local check=$1 image=$2 limit=${3:-20}
-    local end=$((SECONDS + limit))
+    local image=$1
+    shift
+    local end=$((SECONDS + 20))
     while :; do
-        if screenshot "$image" && "$check" "$image"; then
+        if screenshot "$image" && ask "$image" "$@"; then
             return 0
         fi
         if ! kill -0 "$game_pid" 2>/dev/null; then
-            fail "$check: the game ended first; stderr.txt: $(cat "$run/stderr.txt" 2>/dev/null)"
+            fail "$*: the game ended first; stderr.txt: $(cat "$run/stderr.txt" 2>/dev/null)"
         fi
-        [ "$SECONDS" -lt "$end" ] || fail "$check: not seen within $limit s (last: ${last_seen:-no screenshot}; $image)"
+        [ "$SECONDS" -lt "$end" ] || fail "$*: not seen within 20 s (last: ${last_seen:-no screenshot}; $image)"
         sleep 0.05
     done
 }
 
-describe() {
-    local key
-    last_seen=
-    for key in "$@"; do
-        last_seen+="$key=${seen[$key]} "
-    done
+# expect IMAGE QUESTION [ARG...]: the answer about a screenshot already taken must be yes.
+expect() {
+    ask "$@" || fail "$2 ${*:3}: not so in $1 (${last_seen})"
 }
 
-# The boxes of the title screen's lines: text at scale 5 is 8 pixels a character, 10 high,
-# and the score lines are drawn twice, one pixel apart.
-TITLE_BOXES='new_game:113:178:210:192:green continue:113:198:210:212:green high:103:3:193:18:cyan score_line:103:23:193:38:score_blue'
-
-title_screen() {
-    measure "$1" $TITLE_BOXES
-    describe new_game continue high score_line
-    [ "${seen[new_game]}" -ge 30 ] && [ "${seen[high]}" -ge 30 ]
-}
-
-title_with_continue() { title_screen "$1" && [ "${seen[continue]}" -ge 30 ]; }
-
-# The play screen: the background image wherever it is bright enough to tell from black, and
-# the life icons, whose noses are at (310 - 10 i, 4).
-PLAY_BOXES='bright:0:0:319:239:bright_background background:0:0:319:239:shows_background life1:308:2:312:9:drawn_white life2:298:2:302:9:drawn_white life3:288:2:292:9:drawn_white ship_home:148:108:172:132:ship ship_column:146:40:174:239:ship'
-
-play_screen() {
-    measure "$1" $PLAY_BOXES
-    describe bright background life1 life2 life3 ship_home ship_column
-    [ "${seen[bright]}" -ge 1000 ] && [ $((seen[background] * 100)) -ge $((seen[bright] * 85)) ]
-}
-
-lives_shown() { # LIVES: life icons 1..LIVES drawn, the next one not
-    local i
-    for i in 1 2 3; do
-        if [ "$i" -le "$1" ]; then
-            [ "${seen[life$i]}" -ge 3 ] || return 1
-        else
-            [ "${seen[life$i]}" -eq 0 ] || return 1
-        fi
-    done
-}
-
-new_game_screen() {
-    play_screen "$1" && lives_shown 3 && [ "${seen[ship_home]}" -ge 5 ] || return 1
-    digits=$(score_digits "$1")
-    last_seen+="score digits $digits"
-    [ "$digits" = AAAAAA ]
-}
-
-# The ship has left the centre and is drawn further up or down its column (it flies straight
-# up and wraps round).
-ship_moved() {
-    play_screen "$1" && [ "${seen[ship_home]}" -eq 0 ] &&
-        [ $((seen[ship_column] - seen[ship_home])) -ge 5 ]
-}
-
-# A continued game with 2 lives and the score 001230.
-continued_screen() {
-    play_screen "$1" && lives_shown 2 || return 1
-    digits=$(score_digits "$1")
-    last_seen+="score digits $digits"
-    [ "$digits" = AABCDA ]
-}
-
-# ---- the saved game -----------------------------------------------------------------------
-
-byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-int32_at() { od -An -td4 --endian=little -j "$2" -N4 "$1" | tr -d ' '; }
-
-put_bytes() { # FILE OFFSET BYTE...
-    local file=$1 offset=$2 byte
-    shift 2
-    for byte in "$@"; do
-        printf "\\$(printf '%03o' "$byte")"
-    done | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-put_int32() { put_bytes "$1" "$2" $(($3 & 255)) $(($3 >> 8 & 255)) $(($3 >> 16 & 255)) $(($3 >> 24 & 255)); }
-
-# expect_saved_game DIR RESUMABLE: a complete saved game, its resume flag as given.
+# expect_saved_game DIR RESUMABLE: a whole saved game, its resume flag as given; its fields are
+# left in `saved`.
+declare -A saved
 expect_saved_game() {
-    local file="$1/$STATE_FILE" size
+    local file="$1/$STATE_FILE" fields line
     [ -f "$file" ] || fail "no $STATE_FILE was written"
-    size=$(wc -c <"$file")
-    [ "$size" -eq "$STATE_SIZE" ] || fail "$STATE_FILE has $size bytes, not $STATE_SIZE"
-    [ "$(head -c 22 "$file")" = "Orbitshard State File" ] || fail "$STATE_FILE has a wrong header"
-    local resumable
-    resumable=$(byte_at "$file" $AT_RESUMABLE)
-    [ "$resumable" -eq "$2" ] || fail "$STATE_FILE: the resume flag is $resumable, not $2"
+    fields=$("$probe" saved "$file") || fail "$STATE_FILE is not a whole saved game"
+    saved=()
+    while IFS= read -r line; do
+        saved[${line%%=*}]=${line#*=}
+    done <<<"$fields"
+    [ "${saved[resumable]}" -eq "$2" ] || fail "$STATE_FILE: the resume flag is ${saved[resumable]}, not $2"
 }
 
 # ---- the cases ----------------------------------------------------------------------------
 
-keep_picture() { # FILE NAME: a copy for the README, when asked for
+keep_picture() { # FILE NAME: a PNG copy for the README, when asked for
     if [ -n "${ORBITSHARD_SCREENSHOT_DIR:-}" ]; then
         mkdir -p "$ORBITSHARD_SCREENSHOT_DIR"
-        cp "$1" "$ORBITSHARD_SCREENSHOT_DIR/$2"
+        convert "$1" "png:$ORBITSHARD_SCREENSHOT_DIR/$2"
     fi
 }
 
 case_play() {
     start_xvfb
-    load_background
 
     say "first start: title, new game, thrust and fire, back to the title, quit"
     run=$(new_run_dir first)
     start_game "$run"
-    await title_screen "$scratch/title.png"
-    [ "${seen[continue]}" -eq 0 ] || fail "X - CONTINUE is offered with no game to continue"
-    [ "${seen[score_line]}" -eq 0 ] || fail "a score line is shown before any game"
-    keep_picture "$scratch/title.png" title.png
+    await "$scratch/title.bmp" title
+    expect "$scratch/title.bmp" title-first
+    keep_picture "$scratch/title.bmp" title.png
 
     press space
-    await new_game_screen "$scratch/new-game.png"
+    await "$scratch/new-game.bmp" new-game
 
     # Less than half a second of thrust takes the ship well clear of where it started.
     hold Up
     sleep 0.4
     press space
     release Up
-    await ship_moved "$scratch/moved.png" 10
-    keep_picture "$scratch/moved.png" play.png
+    await "$scratch/moved.bmp" ship-moved
+    keep_picture "$scratch/moved.bmp" play.png
 
     press Escape
-    await title_with_continue "$scratch/title-again.png"
+    await "$scratch/title-again.bmp" title-continue
     press Escape
     expect_exit_zero
     expect_saved_game "$run" 1
-    local shot_vy
-    shot_vy=$(int32_at "$run/$STATE_FILE" $AT_SHOT0_VY)
-    [ "$shot_vy" -lt 0 ] || fail "no shot was fired upwards (first shot's vy $shot_vy)"
-    local ship_y
-    ship_y=$(int32_at "$run/$STATE_FILE" $AT_SHIP_Y)
-    [ "$ship_y" -ne 1920 ] || fail "the ship is still at its start (y 1920 in 1/16 pixel)"
+    [ "${saved[shot0_vy]}" -lt 0 ] || fail "no shot was fired upwards (first shot's vy ${saved[shot0_vy]})"
+    [ "${saved[ship_y]}" -ne 1920 ] || fail "the ship is still at its start (y 1920 in 1/16 pixel)"
 
     say "second start: the saved game, given 2 lives and 1230 points, is continued"
-    local level
-    level=$(byte_at "$run/$STATE_FILE" $AT_LEVEL)
-    put_bytes "$run/$STATE_FILE" $AT_LIVES 2
-    put_int32 "$run/$STATE_FILE" $AT_SCORE 1230
+    local level=${saved[level]}
+    "$probe" edit "$run/$STATE_FILE" lives=2 score=1230 || fail "could not edit the saved game"
     start_game "$run"
-    await title_screen "$scratch/title-resume.png"
-    [ "${seen[continue]}" -ge 30 ] || fail "the first title screen does not offer X - CONTINUE"
+    await "$scratch/title-resume.bmp" title-continue
     press space
-    await continued_screen "$scratch/continued.png"
+    await "$scratch/continued.bmp" game 2 1230
     press Escape
-    await title_with_continue "$scratch/title-after-resume.png"
+    await "$scratch/title-after-resume.bmp" title-continue
     press Escape
     expect_exit_zero
     expect_saved_game "$run" 1
-    local lives score
-    lives=$(byte_at "$run/$STATE_FILE" $AT_LIVES)
-    score=$(int32_at "$run/$STATE_FILE" $AT_SCORE)
-    [ "$score" -ge 1230 ] || fail "the continued game's score went from 1230 to $score"
-    [ "$lives" -ge 1 ] && [ "$lives" -le 2 ] || fail "the continued game has $lives lives, not 2"
-    [ "$(byte_at "$run/$STATE_FILE" $AT_LEVEL)" -eq "$level" ] || fail "the level changed"
+    [ "${saved[score]}" -ge 1230 ] || fail "the continued game's score went from 1230 to ${saved[score]}"
+    [ "${saved[lives]}" -ge 1 ] && [ "${saved[lives]}" -le 2 ] ||
+        fail "the continued game has ${saved[lives]} lives, not 2"
+    [ "${saved[level]}" -eq "$level" ] || fail "the level changed from $level to ${saved[level]}"
 
     if [ -n "${ORBITSHARD_SCREENSHOT_DIR:-}" ]; then
         record_animation
@@ -455,9 +305,9 @@ record_animation() {
     say "recording play.gif"
     run=$(new_run_dir animation)
     start_game "$run"
-    await title_screen "$scratch/title-animation.png"
+    await "$scratch/title-animation.bmp" title
     press space
-    await new_game_screen "$scratch/animation-start.png"
+    await "$scratch/animation-start.bmp" new-game
     mkdir -p "$scratch/frames"
     local i started_ms
     started_ms=$(date +%s%3N)
@@ -472,27 +322,26 @@ record_animation() {
             41) release Right; press space ;;
             48) press space ;;
         esac
-        screenshot "$scratch/frames/$i.png" || fail "lost the window while recording"
+        screenshot "$scratch/frames/$i.bmp" || fail "lost the window while recording"
         sleep 0.04
     done
     # Frames shown as far apart as they were taken, so the GIF plays at the game's speed.
     local delay_cs=$((($(date +%s%3N) - started_ms) / 60 / 10))
     press Escape
-    await title_with_continue "$scratch/title-animation-end.png"
+    await "$scratch/title-animation-end.bmp" title-continue
     press Escape
     expect_exit_zero
-    convert -delay "$delay_cs" -loop 0 "$scratch"/frames/*.png -layers Optimize \
+    convert -delay "$delay_cs" -loop 0 "$scratch"/frames/*.bmp -layers Optimize \
         "$ORBITSHARD_SCREENSHOT_DIR/play.gif"
 }
 
 case_close_window() {
     start_xvfb
-    load_background
 
     say "closing the window on the first title screen"
     run=$(new_run_dir from-title)
     start_game "$run"
-    await title_screen "$scratch/title.png"
+    await "$scratch/title.bmp" title
     close_window
     expect_exit_zero
     expect_saved_game "$run" 0
@@ -500,19 +349,115 @@ case_close_window() {
     say "closing the window in a game"
     run=$(new_run_dir from-game)
     start_game "$run"
-    await title_screen "$scratch/title-2.png"
+    await "$scratch/title-2.bmp" title
     press space
-    await play_screen "$scratch/play.png"
+    await "$scratch/play.bmp" play
     close_window
     expect_exit_zero
     expect_saved_game "$run" 1
 
     say "closing the window on the title screen of a saved game keeps it resumable"
     start_game "$run"
-    await title_with_continue "$scratch/title-3.png"
+    await "$scratch/title-3.bmp" title-continue
     close_window
     expect_exit_zero
     expect_saved_game "$run" 1
+}
+
+# ---- full screen and window ---------------------------------------------------------------
+
+# openbox on our display, with its files in the scratch directory; up once it has claimed the
+# screen, so that it honours the game's full-screen request.
+start_window_manager() {
+    local home="$scratch/wm-home"
+    mkdir -p "$home"
+    HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_DATA_HOME="$home/data" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    wm_pid=$!
+    local end=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$scratch/openbox.log")"
+        [ "$SECONDS" -lt "$end" ] || fail "openbox did not take the screen within 20 s"
+        sleep 0.05
+    done
+}
+
+# switch_to SIZE IMAGE QUESTION [ARG...]: Alt+Enter, then the window has SIZE and shows the answer.
+switch_to() {
+    local size=$1
+    shift
+    press alt+Return
+    window_size=$size
+    await "$@"
+}
+
+# The screen is twice the game's size: full screen doubles every pixel (sharp scaling, so exactly),
+# a window has the game's own 320x240.
+case_full_screen_key() {
+    SCREEN_W=640
+    SCREEN_H=480
+    start_xvfb
+    start_window_manager
+    local full=640x480 windowed=320x240
+
+    say "Alt+Enter on the title screen and in play, with a window manager"
+    run=$(new_run_dir switch)
+    start_game "$run" SDL12COMPAT_SCALE_METHOD=nearest
+    window_size=$full
+    await "$scratch/title-full.bmp" title
+    switch_to "$windowed" "$scratch/title-window.bmp" title
+    switch_to "$full" "$scratch/title-full-again.bmp" title
+
+    press space
+    await "$scratch/new-game-full.bmp" new-game
+    # Nothing fired or thrust: the ship is still at the centre of a new game.
+    switch_to "$windowed" "$scratch/new-game-window.bmp" new-game
+    # Thrust in the window, then the same game in full screen, still moving on. (A rock may have
+    # hit the ship by then: that too is the game going on, not starting afresh.)
+    hold Up
+    sleep 0.4
+    release Up
+    await "$scratch/moved-window.bmp" moved-on
+    switch_to "$full" "$scratch/moved-full.bmp" moved-on
+    await "$scratch/later-full.bmp" changed-from "$scratch/moved-full.bmp"
+
+    press Escape
+    await "$scratch/title-end.bmp" title-continue
+    press Escape
+    expect_exit_zero
+    expect_saved_game "$run" 1
+    [ "${saved[shot0_vy]}" -eq 0 ] || fail "a shot was fired (first shot's vy ${saved[shot0_vy]})"
+}
+
+# A bare X server, as after startx without a desktop: the installed launcher finds no window
+# manager, so the game opens a window instead of a full screen that would show only a corner of
+# the picture, scaled to fill the 640x480 screen.
+case_bare_x_server() {
+    SCREEN_W=640
+    SCREEN_H=480
+    start_xvfb
+    command -v xprop >/dev/null 2>&1 || skip "xprop is not installed (Debian package x11-utils)"
+
+    say "the installed launcher on a 640x480 X server without a window manager"
+    local prefix="$scratch/prefix" home="$scratch/home"
+    env -u DESTDIR "$cmake" --install "$build_dir" --component "$install_component" \
+        --prefix "$prefix" >"$scratch/install.log" 2>&1 || fail "cmake --install: $(cat "$scratch/install.log")"
+    run="$home/.local/share/orbitshard"
+    env -u XDG_DATA_HOME -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
+        -u SDL12COMPAT_MAX_VIDMODE HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        "$NO_LEAK_CHECK" "$prefix/bin/orbitshard" </dev/null >"$scratch/output.txt" 2>&1 &
+    game_pid=$!
+    window_size=640x480
+    await "$scratch/title.bmp" title
+    press space
+    await "$scratch/new-game.bmp" new-game
+    press Escape
+    await "$scratch/title-again.bmp" title-continue
+    press Escape
+    expect_exit_zero
+    expect_saved_game "$run" 1
+    grep -q "could not set up fullscreen video" "$run/stderr.txt" ||
+        fail "the game was not kept from full screen: $(cat "$run/stderr.txt")"
 }
 
 # ---- sound --------------------------------------------------------------------------------
@@ -532,14 +477,7 @@ await_audio() { # MARK SECONDS
 }
 
 # Byte offset of the first non-zero sample frame of a file, or nothing when it is all silent.
-# cmp's report is read in the C locale, where it says "char N" (others say "byte N").
-first_sound() {
-    local at
-    at=$(LC_ALL=C cmp "$1" /dev/zero 2>/dev/null | sed -n 's/.* differ: [a-z]* \([0-9]*\),.*/\1/p') || true
-    if [ -n "$at" ]; then
-        echo $(((at - 1) / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES))
-    fi
-}
+first_sound() { "$probe" first-sound "$1"; }
 
 # Waits until there is sound in the audio file after byte MARK: the game has begun.
 await_music() {
@@ -581,7 +519,7 @@ audio_run() { # NAME yes|no: whether the keys in the game are pressed
     audio_keys=$2
     run=$(new_run_dir "$1")
     start_game "$run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/audio.raw"
-    await title_screen "$scratch/$1-title.png"
+    await "$scratch/$1-title.bmp" title
     await_audio 0 0.5
     mark[space]=$(audio_size)
     press space
@@ -599,7 +537,7 @@ audio_run() { # NAME yes|no: whether the keys in the game are pressed
     await_audio "${mark[up_end]}" 0.2
     mark[escape]=$(audio_size)
     press Escape
-    await title_with_continue "$scratch/$1-title-again.png"
+    await "$scratch/$1-title-again.bmp" title-continue
     await_audio "$(audio_size)" 0.5
     mark[quit]=$(audio_size)
     press Escape
@@ -609,7 +547,6 @@ audio_run() { # NAME yes|no: whether the keys in the game are pressed
 
 case_sound() {
     start_xvfb
-    load_background
 
     say "a game with a shot and the engine, recorded by the disk audio driver"
     audio_run played yes
@@ -668,6 +605,8 @@ case "$case_name" in
     play) case_play ;;
     sound) case_sound ;;
     close_window) case_close_window ;;
+    full_screen_key) case_full_screen_key ;;
+    bare_x_server) case_bare_x_server ;;
     *) fail "unknown case $case_name" ;;
 esac
 say "passed"

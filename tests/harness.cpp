@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "game/game.h"
-#include "shell/shell.h"
+#include "game/world.h"
+#include "shell/media.h"
+#include "shell/screen.h"
+#include "shell/sound.h"
 
 extern "C" {
 Uint32 __real_SDL_GetTicks(void);
@@ -20,11 +22,7 @@ int __real_Mix_Playing(int channel);
 int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
-// The game's sound operations, wrapped under their C++ names.
-void __real__Z11play_effect8EffectId(EffectId id);
-void __real__Z17play_thrust_soundv(void);
-void __real__Z17stop_thrust_soundv(void);
-void __real__Z11start_musicv(void);
+int __real_rand(void);
 }
 
 namespace harness {
@@ -43,7 +41,7 @@ bool channel_busy[8];
 int reserved_channels;
 std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
-std::vector<std::string> sound_log;
+long rand_calls;
 
 namespace {
 
@@ -56,11 +54,6 @@ const char *const EFFECT_NAMES[EFFECT_COUNT] = {
     "EXTRA_LIFE",
 };
 
-std::string effect_id_name(EffectId id)
-{
-    return id >= 0 && id < EFFECT_COUNT ? EFFECT_NAMES[id] : "?";
-}
-
 std::string effect_name(const Mix_Chunk *chunk)
 {
     for (int id = 0; id < EFFECT_COUNT; id++) {
@@ -71,13 +64,14 @@ std::string effect_name(const Mix_Chunk *chunk)
     return "?";
 }
 
-SDL_Event key_event(Uint8 type, SDLKey key)
+SDL_Event key_event(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -114,7 +108,7 @@ void reset()
     music_playing = false;
     reserved_channels = 0;
     play_timing.clear();
-    sound_log.clear();
+    rand_calls = 0;
 }
 
 void open_screen(int bpp)
@@ -144,7 +138,7 @@ void push(const SDL_Event &event)
     script[flips + 1].push_back(event);
 }
 
-SDL_Event key_down(SDLKey key) { return key_event(SDL_KEYDOWN, key); }
+SDL_Event key_down(SDLKey key, SDLMod mod) { return key_event(SDL_KEYDOWN, key, mod); }
 SDL_Event key_up(SDLKey key) { return key_event(SDL_KEYUP, key); }
 SDL_Event joy_down(int button) { return button_event(SDL_JOYBUTTONDOWN, button); }
 SDL_Event joy_up(int button) { return button_event(SDL_JOYBUTTONUP, button); }
@@ -165,36 +159,15 @@ void use_fake_effects()
     sound_enabled = 1;
 }
 
-std::vector<std::string> sounds_matching(const std::string &prefix)
+std::vector<std::string> mixer_matching(const std::string &prefix)
 {
     std::vector<std::string> found;
-    for (const std::string &entry : sound_log) {
+    for (const std::string &entry : mixer_log) {
         if (entry.compare(0, prefix.size(), prefix) == 0) {
             found.push_back(entry);
         }
     }
     return found;
-}
-
-void clear_world()
-{
-    ship_x = 0;
-    ship_y = 0;
-    ship_vx = 0;
-    ship_vy = 0;
-    ship_heading = 0;
-    ship_active = 0;
-    respawn_timer = 0;
-    lives = 0;
-    score = 0;
-    high_score = 0;
-    level = 0;
-    resume_available = 0;
-    memset(banner_text, 0, sizeof banner_text);
-    banner_timer = 0;
-    memset(rocks, 0, sizeof rocks);
-    memset(shots, 0, sizeof shots);
-    memset(sparks, 0, sizeof sparks);
 }
 
 void place_rock(int slot, int32_t x, int32_t y, int32_t size)
@@ -342,28 +315,10 @@ int __wrap_Mix_PlayingMusic(void)
     return music_playing ? 1 : 0;
 }
 
-void __wrap__Z11play_effect8EffectId(EffectId id)
+int __wrap_rand(void)
 {
-    sound_log.push_back("effect " + effect_id_name(id));
-    __real__Z11play_effect8EffectId(id);
-}
-
-void __wrap__Z17play_thrust_soundv(void)
-{
-    sound_log.push_back("thrust");
-    __real__Z17play_thrust_soundv();
-}
-
-void __wrap__Z17stop_thrust_soundv(void)
-{
-    sound_log.push_back("stop_thrust");
-    __real__Z17stop_thrust_soundv();
-}
-
-void __wrap__Z11start_musicv(void)
-{
-    sound_log.push_back("music");
-    __real__Z11start_musicv();
+    rand_calls++;
+    return __real_rand();
 }
 
 } // extern "C"

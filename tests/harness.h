@@ -1,7 +1,7 @@
 // harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
-// flip, a log of mixer calls and a log of the game's sound requests. The test binary is linked
-// with --wrap for these SDL, SDL_mixer and sound calls; until reset() is called every SDL and
-// mixer wrapper passes straight through (the sound wrappers always pass through after logging).
+// flip, a log of mixer calls (where the game's sound requests are heard) and a count of rand()
+// calls. The test binary is linked with --wrap for these C functions of SDL, SDL_mixer and the C
+// library; until reset() is called every SDL and mixer wrapper passes straight through.
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
 
@@ -34,7 +34,7 @@ extern int flips;                      // SDL_Flip calls since reset()
 extern int frame_limit;                // from this frame on, each frame's first poll gives SDL_QUIT
 void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
 void push(const SDL_Event &event);     // deliver in the next poll
-SDL_Event key_down(SDLKey key);
+SDL_Event key_down(SDLKey key, SDLMod mod = KMOD_NONE); // with the modifier keys held
 SDL_Event key_up(SDLKey key);
 SDL_Event joy_down(int button);
 SDL_Event joy_up(int button);
@@ -53,18 +53,16 @@ extern int reserved_channels;          // a play on channel -1 skips channels be
                                        // init_media); reset() sets 0
 extern std::vector<std::pair<int, int>> play_timing; // loops and ticks of every play, in order
 extern bool music_playing;             // the fake mixer's music state
-// Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, for logging
-// play requests against the fake mixer.
+// Points `effects` at nine distinct dummy chunks and sets sound_enabled to 1, so that the game's
+// sound requests reach the mixer (and its log).
 void use_fake_effects();
+// The mixer_log entries that start with `prefix`, in order.
+std::vector<std::string> mixer_matching(const std::string &prefix);
 
-// --- Sound requests. Every call of the game's sound operations is logged in `sound_log` as one
-// of "effect <EffectId name>", "thrust", "stop_thrust", "music", then passed on.
-extern std::vector<std::string> sound_log;
-// The sound_log entries that start with `prefix`, in order.
-std::vector<std::string> sounds_matching(const std::string &prefix);
+// --- rand(). Every call the program makes is counted here (reset() sets 0) and passed on.
+extern long rand_calls;
 
-// --- World. Every world global and slot back to 0 (every slot free).
-void clear_world();
+// --- World (clear_world, take_world and restore_world are the game's own).
 // Puts an active rock of `size` in `slot` that neither moves nor spins.
 void place_rock(int slot, int32_t x, int32_t y, int32_t size);
 // The rock slots in use.

@@ -1,6 +1,5 @@
-# harness_wraps.cmake -- the calls the scripted-play harness (harness.cpp) stands in for, linked
-# with --wrap into every binary that uses it: the clock, the event queue, the flip and the mixer,
-# and the game's sound requests (by their C++ symbol names), which it logs before passing them on.
+# harness_wraps.cmake -- the C functions the scripted-play harness (harness.cpp) stands in for,
+# linked with --wrap into every binary that uses it: the clock, the event queue, the flip, the
+# mixer (where the game's sound requests are heard) and rand() (counted).
 set(HARNESS_WRAPPED SDL_GetTicks SDL_Delay SDL_PollEvent SDL_Flip
-    Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic
-    _Z11play_effect8EffectId _Z17play_thrust_soundv _Z17stop_thrust_soundv _Z11start_musicv)
+    Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic rand)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # install_deps_test.sh -- scripts/install-deps.sh against stand-ins for dpkg-query, apt-get and
-# clang: the clang runtime is chosen by the installed clang's version and installed after clang.
+# clang: the clang runtime is chosen by the installed clang's version and installed after clang;
+# the packaging tools, with a source tree's build dependencies when they are not met.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -eu
 
@@ -33,17 +34,25 @@ cat > "$fakes/clang" <<'FAKE'
 exit 1
 FAKE
 printf '#!/bin/sh\necho 0\n' > "$fakes/id"
+# dpkg-checkbuilddeps: the build dependencies are met when $work/build-deps-met exists.
+cat > "$fakes/dpkg-checkbuilddeps" <<'FAKE'
+#!/bin/sh
+[ -f "$FAKE_WORK/build-deps-met" ]
+FAKE
 chmod +x "$fakes"/*
 
-# Runs the installer for the test packages with $1 installed (one name a line) and clang at
-# version $2 (empty: no clang); its status goes to $work/status, apt-get's calls to the log.
+# Runs the installer (for the test packages, unless arguments follow) with $1 installed (one
+# name a line) and clang at version $2 (empty: no clang); its status goes to $work/status,
+# apt-get's calls to the log.
 run() {
     printf '%s\n' "$1" > "$work/installed"
     rm -f "$work/clang-version" "$work/apt-get.log"
     touch "$work/apt-get.log"
     [ -z "$2" ] || echo "$2" > "$work/clang-version"
+    shift 2
+    [ $# -gt 0 ] || set -- test
     status=0
-    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" test \
+    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" "$@" \
         > "$work/output" 2>&1 || status=$?
 }
 
@@ -74,4 +83,22 @@ run "$(echo "$every_package" | sed 's/CLANG/14/')" 19.1.7
 # No clang to ask, even after the first install: a clear failure, not a guessed package.
 run "" ""
 [ "$status" -ne 0 ] && grep -q "no clang" "$work/output" || fail "no clang: status $status: $(cat "$work/output")"
-echo "install-deps: clang runtime chosen by clang's version"
+
+# The packaging tools; a source tree's build dependencies only when dpkg finds them unmet.
+mkdir "$work/tree"
+deb_tools=$(awk '$2 == "deb" { printf " %s", $1 }' "$source/scripts/debian-packages.txt")
+for met in yes no; do
+    rm -f "$work/build-deps-met"
+    [ "$met" = no ] || touch "$work/build-deps-met"
+    run "" "" deb "$work/tree"
+    [ "$status" -eq 0 ] || fail "deb, met $met: status $status: $(cat "$work/output")"
+    grep -qx "install -y -q --no-install-recommends${deb_tools}" "$work/apt-get.log" ||
+        fail "deb, met $met: not the packaging tools: $(cat "$work/apt-get.log")"
+    if [ "$met" = no ]; then
+        grep -qx "build-dep -y -q --no-install-recommends $work/tree" "$work/apt-get.log" ||
+            fail "unmet build dependencies not installed: $(cat "$work/apt-get.log")"
+    elif grep -q build-dep "$work/apt-get.log"; then
+        fail "met build dependencies installed again: $(cat "$work/apt-get.log")"
+    fi
+done
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet"

@@ -2,12 +2,15 @@
 # install_test.sh -- the installation, case by case: staged into a DESTDIR, validated and removed
 # again; and the launcher run for real, by several players, from installed prefixes.
 # Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR COMPONENT APP_ID WORK_DIR
+#                        BIN_DIR GAME_DIR MEDIA_DIR   (the configured layout, relative to the prefix)
 # Exit status 77 means a validator is not installed and the case was skipped.
 set -eu
 
 case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
+bin_dir=$8 game_dir=$9 media_dir=${10}
 stage=$work/stage
 manifest=$work/stage.manifest
+. "$(dirname "$0")/game_process.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -39,12 +42,12 @@ uninstall_from() {
         -P "$source/cmake/uninstall.cmake" >/dev/null
 }
 
-# The files the GNU default layout puts under prefix /usr, relative to the DESTDIR.
+# The files the configured layout puts under prefix /usr, relative to the DESTDIR.
 staged_files() {
-    echo usr/bin/orbitshard
-    echo usr/libexec/orbitshard/orbitshard
-    echo usr/share/orbitshard/data/images/redspot-e.bmp
-    echo usr/share/orbitshard/data/icons/orbitshard-32.bmp
+    echo "usr/$bin_dir/orbitshard"
+    echo "usr/$game_dir/orbitshard"
+    echo "usr/$media_dir/images/redspot-e.bmp"
+    echo "usr/$media_dir/icons/orbitshard-32.bmp"
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
@@ -59,10 +62,10 @@ check_stage() {
     for file in $(staged_files); do
         [ -f "$stage/$file" ] || fail "not installed: $file"
     done
-    for program in usr/bin/orbitshard usr/libexec/orbitshard/orbitshard; do
+    for program in "usr/$bin_dir/orbitshard" "usr/$game_dir/orbitshard"; do
         [ -x "$stage/$program" ] || fail "not executable: $program"
     done
-    diff -r "$source/data" "$stage/usr/share/orbitshard/data" || fail "the media differ from data/"
+    diff -r "$source/data" "$stage/usr/$media_dir" || fail "the media differ from data/"
     cmp "$source/data/icons/orbitshard.svg" \
         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "wrong icon"
 
@@ -75,7 +78,7 @@ check_stage() {
         fail "installed files name the DESTDIR"
     fi
     desktop=$stage/usr/share/applications/$app_id.desktop
-    grep -qx 'Exec="/usr/bin/orbitshard"' "$desktop" || fail "Exec is not the launcher: $desktop"
+    grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\"" "$desktop" || fail "Exec is not the launcher: $desktop"
     grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
 }
 
@@ -120,7 +123,7 @@ check_uninstall_keeps_existing() {
     root=$work/existing
     prefix=$root/orbitshard/.local
     rm -rf "$root"
-    existing="bin share/applications share/man/man6"
+    existing="$bin_dir share/applications share/man/man6"
     for dir in $existing; do
         mkdir -p "$prefix/$dir"
     done
@@ -134,48 +137,16 @@ check_uninstall_keeps_existing() {
     for dir in $existing; do
         [ -d "$prefix/$dir" ] || fail "removed $dir, which existed before the installation"
     done
+    # Exactly those and their parents.
+    expected=$(for dir in $existing; do
+        while [ "$dir" != . ]; do
+            echo "./$dir"
+            dir=$(dirname "$dir")
+        done
+    done | sort -u | tr '\n' ' ')
     left=$(cd "$prefix" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
-    [ "$left" = "./bin ./share ./share/applications ./share/man ./share/man/man6 " ] ||
-        fail "directories after uninstall: $left"
+    [ "$left" = "$expected" ] || fail "directories after uninstall: $left, not $expected"
     rm -rf "$root" "$root.manifest" "$root.manifest.directories"
-}
-
-# Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
-# seen in /proc), i.e. a close will reach the game. Fails when it ends or takes too long.
-wait_until_up() {
-    tries=0
-    while :; do
-        kill -0 "$1" 2>/dev/null || return 1
-        if [ -f "$2/stderr.txt" ]; then
-            [ -r "/proc/$1/status" ] || { sleep 1; return 0; }
-            caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
-            low=${caught#????????}
-            [ $((0x$low & 0x4000)) -eq 0 ] || return 0
-        fi
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || return 1
-        sleep 0.1
-    done
-}
-
-# Closes the game like the window manager would: SIGTERM, which SDL turns into SDL_QUIT (SIGINT
-# would not do, a background job ignores it). Repeated in case one arrives before events flow.
-close_game() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        if [ $((tries % 20)) -eq 0 ]; then
-            kill -TERM "$1" 2>/dev/null || true
-        fi
-        tries=$((tries + 1))
-        if [ "$tries" -ge 300 ]; then
-            kill -KILL "$1" 2>/dev/null || true
-            break
-        fi
-        sleep 0.1
-    done
-    status=0
-    wait "$1" || status=$?
-    return "$status"
 }
 
 # Runs the launcher of prefix $1 as the player whose files go to $2, with the environment
@@ -184,7 +155,7 @@ play() {
     prefix=$1 dir=$2
     shift 2
     rm -f "$dir/stderr.txt"
-    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/bin/orbitshard" --any-argument &
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" --any-argument &
     pid=$!
     if ! wait_until_up "$pid" "$dir"; then
         kill -KILL "$pid" 2>/dev/null || true
@@ -195,8 +166,8 @@ play() {
     [ -f "$dir/stderr.txt" ] || fail "no stderr.txt in $dir"
     [ -f "$dir/orbitshard-state.dat" ] || fail "no orbitshard-state.dat in $dir"
     [ -L "$dir/data" ] || fail "$dir/data is not a link"
-    [ "$(readlink "$dir/data")" = "$prefix/share/orbitshard/data" ] ||
-        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/share/orbitshard/data"
+    [ "$(readlink "$dir/data")" = "$prefix/$media_dir" ] ||
+        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/$media_dir"
 }
 
 check_launcher() {
@@ -229,7 +200,7 @@ check_launcher() {
     own=$root/home-four/.local/share/orbitshard
     mkdir -p "$own/data"
     echo mine >"$own/data/mine"
-    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/bin/orbitshard" 2>"$root/refusal" &
+    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/$bin_dir/orbitshard" 2>"$root/refusal" &
     pid=$!
     tries=0
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
@@ -251,6 +222,78 @@ check_launcher() {
     rm -rf "$root"
 }
 
+# Stand-ins for the X tools the launcher asks, answering as FAKE_WM (yes or no) and
+# FAKE_DISPLAY ("WIDTHxHEIGHT", or empty for a display that cannot be asked) say.
+make_fake_x_tools() {
+    mkdir -p "$1"
+    cat >"$1/xprop" <<'EOF_XPROP'
+#!/bin/sh
+if [ "$FAKE_WM" = yes ]; then
+    echo '_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x20020b'
+else
+    echo '_NET_SUPPORTING_WM_CHECK:  no such atom on any window.'
+fi
+EOF_XPROP
+    cat >"$1/xdpyinfo" <<'EOF_XDPYINFO'
+#!/bin/sh
+[ -n "$FAKE_DISPLAY" ] || exit 1
+echo 'screen #0:'
+echo "  dimensions:    $FAKE_DISPLAY pixels (508x285 millimeters)"
+echo '  resolution:    96x96 dots per inch'
+EOF_XDPYINFO
+    chmod +x "$1/xprop" "$1/xdpyinfo"
+}
+
+# The compatibility library's window settings the game was started with, from the running
+# process: "method scaling max_vidmode", "-" for one that is not set.
+window_settings() {
+    tr '\0' '\n' <"/proc/$1/environ" | awk -F= '
+        $1 == "SDL12COMPAT_SCALE_METHOD" { m = $2 }
+        $1 == "SDL12COMPAT_WINDOW_SCALING" { s = $2 }
+        $1 == "SDL12COMPAT_MAX_VIDMODE" { v = $2 }
+        END { print (m == "" ? "-" : m) " " (s == "" ? "-" : s) " " (v == "" ? "-" : v) }'
+}
+
+check_launcher_window() {
+    [ -r /proc/self/environ ] || { echo "SKIP: no /proc to read a process's environment"; exit 77; }
+    root=$work/launcher-window
+    rm -rf "$root"
+    mkdir -p "$root"
+    install_into "$root/prefix" "" "$root/manifest"
+    make_fake_x_tools "$root/fake-x"
+    # Each case: what the X tools answer, the player's own settings, and what the game gets.
+    while IFS='|' read -r what wm display own expected; do
+        [ -n "$what" ] || continue
+        home=$root/home
+        rm -f "$home/.local/share/orbitshard/stderr.txt"
+        # $own holds NAME=VALUE words, split on purpose. With DISPLAY set, SDL loads D-Bus even
+        # on its dummy video driver, and a sanitized build would report what that library keeps
+        # for good at exit; the game's own memory is checked by the other tests.
+        env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
+            -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/$bin_dir/orbitshard" &
+        pid=$!
+        if ! wait_until_up "$pid" "$home/.local/share/orbitshard"; then
+            kill -KILL "$pid" 2>/dev/null || true
+            wait "$pid" || true
+            fail "$what: the game did not come up"
+        fi
+        got=$(window_settings "$pid")
+        close_game "$pid" || fail "$what: the game ended with status $?"
+        [ "$got" = "$expected" ] || fail "$what: the game got '$got' (method, scale, largest mode), not '$expected'"
+    done <<'EOF_CASES'
+1920x1080 display, window manager|yes|1920x1080||nearest 4 -
+1366x768 laptop, window manager|yes|1366x768||nearest 2 -
+3840x2160 display, window manager|yes|3840x2160||nearest 8 -
+display smaller than the game|yes|300x200||nearest 1 -
+bare X server, no window manager: a window filling it|no|640x480||nearest 2 320x200
+display that cannot be asked|yes|||nearest 3 -
+the player's own settings win|no|1920x1080|SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=5 SDL12COMPAT_MAX_VIDMODE=800x600|linear 5 800x600
+EOF_CASES
+    rm -rf "$root"
+}
+
 case $case_name in
     stage) check_stage ;;
     desktop_entry) check_desktop_entry ;;
@@ -259,5 +302,6 @@ case $case_name in
     uninstall) check_uninstall ;;
     uninstall_keeps_existing) check_uninstall_keeps_existing ;;
     launcher) check_launcher ;;
+    launcher_window) check_launcher_window ;;
     *) fail "unknown case $case_name" ;;
 esac

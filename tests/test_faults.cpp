@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/world.h"
+#include "shell/saved_game.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "shell/shell.h"
 
 using namespace program_runner;
 
@@ -126,7 +126,7 @@ std::string tiny_s3m()
 // never read, and a save that succeeds writes the game's own, so any save shows.
 std::string previous_saved_game(const ScratchDir &dir)
 {
-    harness::clear_world();
+    clear_world();
     resume_available = 1;
     lives = 2;
     level = 7;

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/frame_render.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
 #include "harness.h"
 #include "picture.h"
-#include "shell/shell.h"
 
 using picture::TestScreen;
 
@@ -113,7 +116,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         // A quiet world: free shot slots, the ship away with one life left and no countdown.
         for (Shot &shot : shots) {
             shot.life = -1;
@@ -280,7 +283,7 @@ TEST_P(PlayFrame, LaterDrawingsCoverEarlierOnes)
         expect_icons(1);
     }));
 
-    harness::clear_world();
+    clear_world();
     for (Shot &shot : shots) {
         shot.life = -1;
     }
@@ -323,7 +326,7 @@ TEST(FrameDraws, ComeFromFlameShotsAndTheZoomingGameOverOnly)
         {"everything at once", 0, 1, 0, 50, {0, 0, 0}, 87},
     };
     for (const Case &c : cases) {
-        harness::clear_world();
+        clear_world();
         ship_active = c.ship_active;
         ship_x = 2560;
         ship_y = 1920;
@@ -344,7 +347,7 @@ TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
     // level clears, so level 2's rocks come from the draws that follow.
     harness::reset();
     harness::open_screen();
-    harness::clear_world();
+    clear_world();
     resume_available = 1;
     ship_active = 1;
     ship_x = 2560;
@@ -367,7 +370,7 @@ TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
     run_game();
     EXPECT_EQ(level, 2);
 
-    harness::clear_world();
+    clear_world();
     srand(23);
     for (int i = 0; i < 30; i++) {
         rand();

@@ -407,7 +407,7 @@ struct EffectDesign {
 const EffectDesign EFFECT_DESIGNS[] = {
     {"bullet.wav", 40, 150, -1.0},      {"ast1.wav", 100, 200, -1.0},
     {"ast2.wav", 200, 400, -1.0},       {"ast3.wav", 300, 550, -1.0},
-    {"ast4.wav", 450, 700, -1.0},       {"thrust.wav", 200, 300, -1.0},
+    {"ast4.wav", 450, 700, -1.0},       {"thrust.wav", 2500, 4000, -1.0},
     {"explode.wav", 1000, 1500, -1.0},  {"gameover.wav", 1000, 1500, -10.0},
     {"extralife.wav", 200, 1000, -1.0},
 };
@@ -443,7 +443,7 @@ TEST(Effects, MeetTheirDesign)
 
         const double peak = peak_dbfs(x);
         EXPECT_LE(peak, design.loudest_dbfs);
-        EXPECT_GE(peak, -20.0) << "too quiet to be heard over the music";
+        EXPECT_GE(peak, -22.0) << "too quiet to be heard over the music";
 
         // Silent at both ends (no click on start or stop), yet a short fade: the sound is under
         // way within 20 ms.
@@ -480,17 +480,24 @@ TEST(Effects, RockBlastsGrowLongerAndLowerWithSize)
     }
 }
 
-// Restarted back to back, the engine must sound continuous: no swell or fade inside it.
-TEST(Effects, ThrustHoldsAnEvenLevel)
+// Restarted back to back, the engine must sound continuous: no swell or fade inside it beyond its
+// gentle surge, and both ends in a trough of the surge, where the restart's gap passes for one.
+TEST(Effects, ThrustHoldsAnEvenLevelAndEndsInATrough)
 {
     const Pcm pcm = load_effect("thrust.wav");
-    const size_t window = EFFECT_RATE / 50;
+    const size_t fade = EFFECT_RATE / 100;
+    const size_t window = EFFECT_RATE / 20;
     ASSERT_GT(pcm.samples.size(), 4 * window);
-    const double overall = rms(pcm.samples, window, pcm.samples.size() - window);
-    for (size_t from = window; from + 2 * window <= pcm.samples.size(); from += window / 2) {
-        const double level = 20.0 * std::log10(rms(pcm.samples, from, from + window) / overall);
-        EXPECT_NEAR(level, 0.0, 3.0) << "window at " << from;
+    const size_t end = pcm.samples.size() - fade;
+    const double overall = rms(pcm.samples, fade, end);
+    auto level_at = [&](size_t from) {
+        return 20.0 * std::log10(rms(pcm.samples, from, from + window) / overall);
+    };
+    for (size_t from = fade; from + window <= end; from += window / 2) {
+        EXPECT_NEAR(level_at(from), 0.0, 4.5) << "window at " << from;
     }
+    EXPECT_LT(level_at(fade), -0.5) << "the start is not in a trough";
+    EXPECT_LT(level_at(end - window), -0.5) << "the end is not in a trough";
 }
 
 TEST(Effects, GameOverFallsAndExtraLifeRises)

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
 #include "harness.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/pixels.h"
+#include "shell/screen.h"
 #include "picture.h"
-#include "shell/shell.h"
 
 using picture::Legend;
 using picture::ScreenTest;

@@ -3,11 +3,15 @@
 // clear, pacing and the high score.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
-#include "shell/shell.h"
+#include "picture.h"
+#include "shell/screen.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ protected:
     {
         harness::reset();
         harness::open_screen();
+        harness::use_fake_effects();
         harness::frame_limit = 1000; // a loop that never leaves still ends
         srand(1);
         continue_game();
@@ -40,7 +45,7 @@ protected:
     // a corner so that no level is cleared.
     static void continue_game()
     {
-        harness::clear_world();
+        clear_world();
         resume_available = 1;
         ship_x = 2560;
         ship_y = 1920;
@@ -80,7 +85,7 @@ protected:
 
 TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
 {
-    harness::clear_world();
+    clear_world();
     high_score = 99;
     srand(12);
     new_game();
@@ -89,7 +94,7 @@ TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
         expected[i] = rocks[i];
     }
 
-    harness::clear_world();
+    clear_world();
     high_score = 99;
     srand(12);
     int rocks_seen = -1;
@@ -116,8 +121,9 @@ TEST_F(PlayLoop, EntryStartsANewGameWhenNothingIsToBeResumed)
         EXPECT_TRUE(rocks[i].y < 40 || rocks[i].y >= 200) << rocks[i].y;
         EXPECT_EQ(rocks[i].size, expected[i].size);
     }
-    ASSERT_FALSE(harness::sound_log.empty());
-    EXPECT_EQ(harness::sound_log.front(), "music");
+    ASSERT_GE(harness::mixer_log.size(), 2u);
+    EXPECT_EQ(harness::mixer_log[0], "playing_music") << "the music is the first sound";
+    EXPECT_EQ(harness::mixer_log[1], "music");
 }
 
 TEST_F(PlayLoop, EntryContinuesTheWorldAsItLies)
@@ -134,7 +140,7 @@ TEST_F(PlayLoop, EntryContinuesTheWorldAsItLies)
     EXPECT_EQ(shots[2].x, 77) << "a spent shot is left alone";
     EXPECT_EQ(resume_available, 1) << "leaving with Escape keeps the game resumable";
     EXPECT_EQ(high_score, 2000);
-    EXPECT_EQ(harness::sounds_matching("music").size(), 1u);
+    EXPECT_EQ(harness::mixer_matching("music").size(), 1u);
 }
 
 TEST_F(PlayLoop, TurningStepsEightDegreesAndWrapsAroundTheCircle)
@@ -212,8 +218,8 @@ TEST_F(PlayLoop, ThrustAddsThreeTimesTheTableValueFloored)
         play_until(1);
         EXPECT_EQ(ship_vx, c.vx) << "heading " << c.heading;
         EXPECT_EQ(ship_vy, c.vy) << "heading " << c.heading;
-        EXPECT_EQ(harness::sounds_matching("thrust").size(), 1u);
-        EXPECT_EQ(harness::sounds_matching("stop_thrust").size(), 0u);
+        EXPECT_EQ(harness::mixer_matching("play@0 THRUST").size(), 1u);
+        EXPECT_EQ(harness::mixer_matching("halt").size(), 0u);
     }
 }
 
@@ -229,8 +235,11 @@ TEST_F(PlayLoop, ThrustHasNoFrictionAndAnyReleaseClearsIt)
     EXPECT_EQ(vy[20], -60);
     EXPECT_EQ(vy[38], -60);
     EXPECT_EQ(vy[39], -52) << "-60 x 7 / 8 truncates toward zero";
-    EXPECT_EQ(harness::sounds_matching("thrust").size(), 20u);
-    EXPECT_EQ(harness::sounds_matching("stop_thrust").size(), 20u);
+    // The engine channel is asked about in every frame; started once, stopped once.
+    EXPECT_EQ(harness::mixer_matching("playing 0").size(), 40u);
+    EXPECT_EQ(harness::mixer_matching("play@0 THRUST").size(), 1u);
+    EXPECT_EQ(harness::mixer_log.back(), "playing 0");
+    EXPECT_EQ(harness::mixer_matching("halt 0").size(), 1u);
 }
 
 TEST_F(PlayLoop, FrictionActsEveryTwentiethFrameOfACall)
@@ -303,7 +312,7 @@ TEST_F(PlayLoop, FiringIsOneShotPerPressFromTheShip)
     EXPECT_EQ(first_vx, 2);
     EXPECT_EQ(first_vy, -5);
     EXPECT_EQ(first_life, 29);
-    EXPECT_EQ(harness::sounds_matching("effect SHOT").size(), 3u);
+    EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 3u);
 }
 
 TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
@@ -317,7 +326,7 @@ TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
     play_until(31);
     EXPECT_EQ(first_slot_life[29], 0) << "the first shot's thirtieth frame";
     EXPECT_EQ(first_slot_life[30], 29) << "its slot fired again";
-    EXPECT_EQ(harness::sounds_matching("effect SHOT").size(), 4u);
+    EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 4u);
 }
 
 TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
@@ -327,7 +336,7 @@ TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
     harness::at_frame(2, harness::joy_down(12));
     play_until(3);
     EXPECT_EQ(shots_in_flight(), 0);
-    EXPECT_TRUE(harness::sounds_matching("effect").empty());
+    EXPECT_TRUE(harness::mixer_matching("play ").empty());
 }
 
 TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
@@ -335,7 +344,8 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     const SDL_Event ignored[] = {
-        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_RETURN),
+        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_x),
+        harness::key_down(SDLK_RETURN),
         harness::joy_down(1),         harness::joy_down(4),      harness::joy_down(8),
         harness::joy_down(16),        harness::joy_down(17),     motion,
     };
@@ -348,6 +358,76 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     EXPECT_EQ(ship_vx, 0);
     EXPECT_EQ(ship_vy, 0);
     EXPECT_EQ(shots_in_flight(), 0);
+}
+
+TEST_F(PlayLoop, AltEnterSwitchesTheRealScreenBothWays)
+{
+    std::vector<bool> full_screen;
+    harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
+    SDL_Surface *const opened = screen;
+    ASSERT_EQ(screen->flags & SDL_FULLSCREEN, 0u);
+    harness::at_frame(2, harness::key_down(SDLK_KP_ENTER, KMOD_LALT));
+    harness::at_frame(3, harness::key_down(SDLK_RETURN, KMOD_LALT));
+    harness::at_frame(4, harness::key_down(SDLK_RETURN, static_cast<SDLMod>(KMOD_RALT | KMOD_LSHIFT)));
+    EXPECT_EQ(play_until(5), 0);
+    EXPECT_EQ(full_screen, (std::vector<bool>{false, true, false, true, true}));
+    EXPECT_EQ(screen, opened) << "the game draws into the same surface all along";
+}
+
+// The same frames with and without Alt+Enter (refused: a test screen is no video surface), the
+// keys around it and Enter with other modifiers: the same world, pictures and random draws.
+TEST_F(PlayLoop, AltEnterIsNoControlAndARefusalChangesNothing)
+{
+    const SDL_Event noise[] = {
+        harness::key_down(SDLK_LALT),         harness::key_down(SDLK_RETURN, KMOD_LALT),
+        harness::key_up(SDLK_RETURN),         harness::key_down(SDLK_KP_ENTER, KMOD_RALT),
+        harness::key_up(SDLK_LALT),           harness::key_down(SDLK_RETURN, KMOD_LCTRL),
+        harness::key_down(SDLK_RETURN),
+    };
+    struct Run {
+        int result, flips, shots, next_rand;
+        int32_t heading, vx, vy, x, y;
+    };
+    auto play = [&](picture::TestScreen &view, bool with_noise) {
+        harness::reset();
+        view.make_current();
+        continue_game();
+        ship_vx = 5;
+        srand(3);
+        harness::at_frame(2, harness::key_down(SDLK_UP));
+        harness::at_frame(6, harness::key_up(SDLK_UP));
+        for (int frame = 2; with_noise && frame <= 8; frame++) {
+            for (const SDL_Event &event : noise) {
+                harness::at_frame(frame, event);
+            }
+        }
+        Run run{};
+        run.result = play_until(9);
+        run.flips = harness::flips;
+        run.shots = shots_in_flight();
+        run.next_rand = rand();
+        run.heading = ship_heading;
+        run.vx = ship_vx;
+        run.vy = ship_vy;
+        run.x = ship_x;
+        run.y = ship_y;
+        return run;
+    };
+    picture::TestScreen quiet(16);
+    picture::TestScreen noisy(16);
+    const Run a = play(quiet, false);
+    const Run b = play(noisy, true);
+    EXPECT_EQ(b.result, a.result);
+    EXPECT_EQ(b.flips, 9);
+    EXPECT_EQ(b.shots, 0);
+    EXPECT_EQ(b.next_rand, a.next_rand);
+    EXPECT_EQ(b.heading, a.heading);
+    EXPECT_EQ(b.vx, a.vx);
+    EXPECT_EQ(b.vy, a.vy);
+    EXPECT_NE(a.vy, 0) << "the run thrusts, so a lost release would show";
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_EQ(b.y, a.y);
+    EXPECT_TRUE(picture::same_pixels(noisy, quiet));
 }
 
 TEST_F(PlayLoop, ARammedShipReturnsAfterThirtyFrames)

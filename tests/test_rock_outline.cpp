@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world.h"
 #include "gfx/gfx.h"
 #include "picture.h"
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
 #include "program_runner.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -70,15 +71,6 @@ std::vector<int32_t> stored_world()
     append(rocks, sizeof rocks);
     append(sparks, sizeof sparks);
     return values;
-}
-
-void clear_world()
-{
-    resume_available = lives = level = ship_active = respawn_timer = 0;
-    score = high_score = ship_x = ship_y = ship_vx = ship_vy = ship_heading = 0;
-    memset(shots, 0, sizeof shots);
-    memset(rocks, 0, sizeof rocks);
-    memset(sparks, 0, sizeof sparks);
 }
 
 // A game in progress with every value in range, stale fields of free slots included.

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/saved_game.h"
+#include "title/title.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "title/title.h"
-#include "shell/shell.h"
 
 using namespace program_runner;
 
@@ -93,7 +95,7 @@ TEST(SavedGameRestart, AContinuedGameGoesOnFromWhereItWasLeft)
 
     harness::reset();
     harness::open_screen(16);
-    harness::clear_world();
+    clear_world();
     load_saved_game(path.c_str());
     ASSERT_EQ(resume_available, 1);
     harness::at_frame(1, harness::key_down(SDLK_SPACE));

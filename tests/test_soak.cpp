@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
+#include "title/title.h"
 #include "harness.h"
 #include "program_runner.h"
-#include "shell/shell.h"
-#include "title/title.h"
 #include "world_invariants.h"
 
 namespace {
@@ -277,7 +279,7 @@ protected:
         harness::reset();
         harness::open_screen();
         harness::use_fake_effects();
-        harness::clear_world();
+        clear_world();
         srand(11);
     }
 
@@ -287,15 +289,15 @@ protected:
         log_stream = nullptr;
     }
 
-    // Every sound request named a real effect; the log is emptied for the next frame.
+    // Every sound the mixer was asked to play was one of the effects; the log is emptied for
+    // the next frame.
     void check_sounds()
     {
-        for (const std::string &entry : harness::sound_log) {
-            if (entry == "effect ?") {
+        for (const std::string &entry : harness::mixer_log) {
+            if (entry.compare(0, 4, "play") == 0 && entry.compare(entry.size() - 2, 2, " ?") == 0) {
                 note("a sound request with an effect outside the table");
             }
         }
-        harness::sound_log.clear();
         harness::mixer_log.clear();
         harness::play_timing.clear();
     }
@@ -310,15 +312,15 @@ protected:
     // What main does at a quit and the next start: save, a fresh process, load.
     void restart_program()
     {
-        const world_invariants::Snapshot before = world_invariants::Snapshot::take();
+        const WorldState before = take_world();
         save_saved_game(state_path.c_str());
-        harness::clear_world();
+        clear_world();
         load_saved_game(state_path.c_str());
-        world_invariants::Snapshot after = world_invariants::Snapshot::take();
+        WorldState after = take_world();
         // The banner is not stored.
         memcpy(after.banner_text, before.banner_text, sizeof after.banner_text);
         after.banner_timer = before.banner_timer;
-        if (!(after == before)) {
+        if (!world_invariants::same_world(after, before)) {
             note("the saved game did not bring back the world it stored");
         }
         restarts++;

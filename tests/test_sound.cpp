@@ -14,7 +14,9 @@
 
 #include "harness.h"
 #include "program_runner.h"
-#include "shell/shell.h"
+#include "game/world.h"
+#include "shell/media.h"
+#include "shell/sound.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/sound.h"
 #include "harness.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ protected:
     {
         harness::reset();
         harness::open_screen(16);
-        harness::clear_world();
+        clear_world();
         harness::use_fake_effects();
         harness::reserved_channels = 1; // as init_media leaves the mixer
         srand(7);
@@ -52,7 +54,7 @@ TEST_F(SoundInPlay, EachRockSizeSoundsItsOwnEffectOnAChannelOfItsOwn)
 {
     const char *const expected[] = {"play ROCK_1", "play ROCK_2", "play ROCK_3", "play ROCK_4"};
     for (int32_t size = 1; size <= 4; size++) {
-        harness::clear_world();
+        clear_world();
         ship_x = 160 * 16;
         ship_y = 120 * 16;
         harness::mixer_log.clear();
@@ -154,20 +156,33 @@ TEST_F(SoundInPlay, ReleasingTheEngineHaltsItWithinTheFrame)
 
 TEST_F(SoundInPlay, SoundOffMakesNoMixerCallAtAll)
 {
-    sound_enabled = 0;
-    resume_available = 1;
-    lives = 1;
-    score = 9990;
-    harness::place_rock(0, 20, 20, 4);
-    shots[0] = Shot{30, 20, 20, 0, 0};
-    harness::place_rock(1, 160, 120, 2);
-    harness::at_frame(1, harness::key_down(SDLK_UP));
-    harness::at_frame(2, harness::key_down(SDLK_SPACE));
-    harness::at_frame(3, harness::key_up(SDLK_UP));
-    harness::at_frame(4, harness::key_down(SDLK_ESCAPE));
-    run_game();
-    EXPECT_EQ(lives, 1) << "the extra life came before the loss";
-    EXPECT_EQ(ship_active, 0);
-    EXPECT_TRUE(harness::mixer_log.empty()) << harness::mixer_log.front();
-    EXPECT_FALSE(harness::sound_log.empty()) << "the game did ask for its sounds";
+    // The same four frames with sound on and off: music, engine, a shot, a rock, an extra life,
+    // a lost ship.
+    for (const int enabled : {1, 0}) {
+        harness::reset();
+        clear_world();
+        sound_enabled = enabled;
+        resume_available = 1;
+        ship_x = 160 * 16;
+        ship_y = 120 * 16;
+        ship_active = 1;
+        lives = 1;
+        score = 9990;
+        harness::place_rock(0, 20, 20, 4);
+        shots[0] = Shot{30, 20, 20, 0, 0};
+        harness::place_rock(1, 160, 120, 2);
+        harness::at_frame(1, harness::key_down(SDLK_UP));
+        harness::at_frame(2, harness::key_down(SDLK_SPACE));
+        harness::at_frame(3, harness::key_up(SDLK_UP));
+        harness::at_frame(4, harness::key_down(SDLK_ESCAPE));
+        run_game();
+        EXPECT_EQ(lives, 1) << "the extra life came before the loss";
+        EXPECT_EQ(ship_active, 0);
+        if (enabled == 1) {
+            EXPECT_EQ(harness::mixer_matching("play ").size(), 4u)
+                << "both rocks, the extra life and the explosion";
+        } else {
+            EXPECT_TRUE(harness::mixer_log.empty()) << harness::mixer_log.front();
+        }
+    }
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
 
 namespace {
@@ -28,7 +29,8 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        harness::use_fake_effects();
+        clear_world();
     }
 };
 
@@ -256,11 +258,10 @@ TEST_F(Spawning, FireShotUsesFreeSlotsOnlyAndSoundsOnlyWhenFired)
     EXPECT_EQ(shots[1].life, 30);
     fire_shot(2, 2, 90, 0, 0);
     EXPECT_EQ(shots[2].life, 30);
-    EXPECT_EQ(harness::sounds_matching("effect").size(), 2u);
+    EXPECT_EQ(harness::mixer_matching("play ").size(), 2u);
     fire_shot(3, 3, 90, 0, 0);
     EXPECT_EQ(shots[0].x, 0) << "all three in flight: nothing fired";
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect SHOT", "effect SHOT"}));
+    EXPECT_EQ(harness::mixer_log, (std::vector<std::string>{"play SHOT", "play SHOT"}));
 }
 
 TEST_F(Spawning, AwardPointsGivesOneExtraLifePerMultipleCrossed)
@@ -291,11 +292,11 @@ TEST_F(Spawning, AwardPointsGivesOneExtraLifePerMultipleCrossed)
         if (c.lives_gained != 0) {
             EXPECT_STREQ(banner_text, "EXTRA LIFE");
             EXPECT_EQ(banner_timer, 40);
-            EXPECT_EQ(harness::sound_log, std::vector<std::string>{"effect EXTRA_LIFE"});
+            EXPECT_EQ(harness::mixer_log, std::vector<std::string>{"play EXTRA_LIFE"});
         } else {
             EXPECT_STREQ(banner_text, "LEVEL 3");
             EXPECT_EQ(banner_timer, 7);
-            EXPECT_TRUE(harness::sound_log.empty());
+            EXPECT_TRUE(harness::mixer_log.empty());
         }
     }
 }
@@ -307,22 +308,22 @@ TEST_F(Spawning, ShatterRockScoresBySizeAndSoundsItsEffect)
         int32_t points;
         const char *effect;
     } cases[] = {
-        {1, 50, "effect ROCK_1"}, {2, 33, "effect ROCK_2"},
-        {3, 25, "effect ROCK_3"}, {4, 20, "effect ROCK_4"},
+        {1, 50, "play ROCK_1"}, {2, 33, "play ROCK_2"},
+        {3, 25, "play ROCK_3"}, {4, 20, "play ROCK_4"},
         // Sizes only a damaged saved game holds: no division by zero, nearest effect.
-        {0, 100, "effect ROCK_1"}, {-1, 0, "effect ROCK_1"},
-        {-2, -100, "effect ROCK_1"}, {9, 10, "effect ROCK_4"},
+        {0, 100, "play ROCK_1"}, {-1, 0, "play ROCK_1"},
+        {-2, -100, "play ROCK_1"}, {9, 10, "play ROCK_4"},
     };
     srand(3);
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::reset();
         score = 1000;
         harness::place_rock(6, 100, 100, c.size);
         shatter_rock(6, 0, 0, 3);
         EXPECT_EQ(score, 1000 + c.points) << "size " << c.size;
         EXPECT_EQ(rocks[6].active, 0);
-        EXPECT_EQ(harness::sound_log, std::vector<std::string>{c.effect});
+        EXPECT_EQ(harness::mixer_log, std::vector<std::string>{c.effect});
         EXPECT_EQ(harness::active_rocks(), c.size > 1 ? 2 : 0) << "size " << c.size;
     }
 }
@@ -337,7 +338,7 @@ TEST_F(Spawning, ShatterRockPlacesTwoPiecesWithTruncatedVelocities)
         {-3, 2, -4, -5, -3, -3, -7, -1},  // -7 / 2 is -3, -3 / 2 is -1
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::place_rock(0, 1, 1, 1); // slot 0 in use: the pieces go to 1 and 3
         harness::place_rock(2, 150, 60, 3);
         rocks[2].vx = c.rock_vx;
@@ -364,7 +365,7 @@ TEST_F(Spawning, ShatterRockPlacesTwoPiecesWithTruncatedVelocities)
 TEST_F(Spawning, ShatterRockPiecesTakeWhatSlotsAreLeft)
 {
     for (int free_slots = 0; free_slots <= 2; free_slots++) {
-        harness::clear_world();
+        clear_world();
         for (int i = 0; i < ROCK_SLOTS; i++) {
             harness::place_rock(i, 9, 9, 1);
         }
@@ -428,7 +429,7 @@ TEST_F(Spawning, ShatterRockSurvivesAnyStoredRock)
     };
     srand(9);
     for (const Rock &rock : wild) {
-        harness::clear_world();
+        clear_world();
         score = INT32_MAX;
         lives = INT32_MAX;
         rocks[4] = rock;
@@ -441,7 +442,7 @@ TEST_F(Spawning, ShatterRockSurvivesAnyStoredRock)
         }
     }
     // A size of 0 has no speed range: the spark speed is the carried part alone.
-    harness::clear_world();
+    clear_world();
     harness::place_rock(0, 30, 40, 0);
     rocks[0].vx = 7;
     shatter_rock(0, 2, -6, 1);

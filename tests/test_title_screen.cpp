@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen.h"
+#include "title/title.h"
 #include "harness.h"
 #include "picture.h"
-#include "shell/shell.h"
-#include "title/title.h"
 
 using picture::TestScreen;
 
@@ -152,7 +153,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         harness::frame_limit = 400; // a screen that never leaves still ends
     }
 
@@ -165,7 +166,7 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         harness::frame_limit = 400;
     }
 
@@ -402,14 +403,21 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         {"button 12", harness::joy_down(12), 1, 0, 0, 3},
         {"button 15 with a game", harness::joy_down(15), 1, 0, 1, 3},
         {"button 15 without", harness::joy_down(15), 0, 1, 0, 6},
+        {"key A with a game", harness::key_down(SDLK_a), 1, 0, 0, 3},
+        {"key A without", harness::key_down(SDLK_a), 0, 0, 0, 3},
+        {"key X with a game", harness::key_down(SDLK_x), 1, 0, 1, 3},
+        {"key X without", harness::key_down(SDLK_x), 0, 1, 0, 6},
         {"Escape released", harness::key_up(SDLK_ESCAPE), 1, 1, 1, 6},
         {"button 9 released", harness::joy_up(9), 1, 1, 1, 6},
-        {"another key", harness::key_down(SDLK_a), 1, 1, 1, 6},
+        {"key A released", harness::key_up(SDLK_a), 1, 1, 1, 6},
+        {"another key", harness::key_down(SDLK_b), 1, 1, 1, 6},
+        {"Alt+Enter, refused", harness::key_down(SDLK_RETURN, KMOD_LALT), 0, 1, 0, 6},
         {"another button", harness::joy_down(13), 1, 1, 1, 6},
     };
+    harness::use_fake_effects(); // any sound the title screen asked for would reach the mixer
     for (const Case &c : cases) {
         harness::reset();
-        harness::clear_world();
+        clear_world();
         view.make_current();
         harness::frame_limit = 6; // the closing of the window, should the event be ignored
         resume_available = c.resume;
@@ -423,7 +431,6 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         EXPECT_EQ(rand(), tape[24]) << c.what << ": set-up draws 24 values, frames none";
         EXPECT_EQ(score, 700);
         EXPECT_EQ(high_score, 900);
-        EXPECT_TRUE(harness::sound_log.empty()) << c.what;
         EXPECT_TRUE(harness::mixer_log.empty()) << c.what;
     }
 
@@ -438,6 +445,23 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
     harness::at_frame(2, harness::joy_down(9));
     EXPECT_EQ(run_title_screen(), 1);
     EXPECT_EQ(resume_available, 0);
+}
+
+TEST_F(TitleScreen, AltEnterSwitchesTheRealScreenBothWaysAndChoosesNothing)
+{
+    harness::open_screen();
+    ASSERT_EQ(screen->flags & SDL_FULLSCREEN, 0u);
+    std::vector<bool> full_screen;
+    harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
+    resume_available = 1;
+    harness::at_frame(2, harness::key_down(SDLK_RETURN, KMOD_LALT));
+    harness::at_frame(3, harness::key_down(SDLK_RETURN));
+    harness::at_frame(4, harness::key_down(SDLK_RETURN, KMOD_RALT));
+    harness::at_frame(5, harness::key_down(SDLK_RETURN, KMOD_LCTRL));
+    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    EXPECT_EQ(run_title_screen(), 0);
+    EXPECT_EQ(full_screen, (std::vector<bool>{false, true, true, false, false, false}));
+    EXPECT_EQ(resume_available, 1);
 }
 
 TEST_F(TitleScreen, ButtonAClearsTheContinueLineAlreadyInTheLastFrameDrawn)

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "program_runner.h"
-#include "shell/shell.h"
+#include "shell/log.h"
+#include "shell/media.h"
 
 // Set by a test: the text the joystick count leaves behind as SDL's error although it succeeds,
 // as a joystick library that lacks an optional function does on some desktops.

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "harness.h"
 
 namespace {
@@ -14,7 +15,12 @@ protected:
     void SetUp() override
     {
         harness::reset();
-        harness::clear_world();
+        // The sounds reach the fake mixer, with the engine running (as while thrusting) so that
+        // stopping it is heard.
+        harness::use_fake_effects();
+        harness::reserved_channels = 1;
+        harness::channel_busy[0] = true;
+        clear_world();
         srand(1);
         // The ship parked at pixel (40, 200), in play, out of the way of the rocks below.
         ship_x = 40 * 16;
@@ -64,20 +70,20 @@ TEST_F(WorldUpdate, ShotsRocksAndSparksWrapByOneSpan)
         {0, 0, -700, -500, -380, -260}, // one correction only
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         shots[0] = Shot{30, c.x, c.y, c.vx, c.vy};
         update_world(1);
         EXPECT_EQ(shots[0].x, c.expected_x);
         EXPECT_EQ(shots[0].y, c.expected_y);
 
-        harness::clear_world();
+        clear_world();
         sparks[0] = Spark{5, c.x, c.y, c.vx, c.vy};
         update_world(1);
         EXPECT_EQ(sparks[0].x, c.expected_x);
         EXPECT_EQ(sparks[0].y, c.expected_y);
         EXPECT_EQ(sparks[0].life, 4);
 
-        harness::clear_world();
+        clear_world();
         harness::place_rock(0, c.x, c.y, 1);
         rocks[0].vx = c.vx;
         rocks[0].vy = c.vy;
@@ -121,7 +127,7 @@ TEST_F(WorldUpdate, ShotBoxReachesSevenTimesSizePlusFive)
             {0, -edge - 1, false},  {edge, edge + 1, false},
         };
         for (const auto &c : cases) {
-            harness::clear_world();
+            clear_world();
             harness::place_rock(0, 160, 120, size);
             // The shot is tested where it has just moved to.
             put_shot(1, 160 + c.dx - 3, 120 + c.dy + 2, 3, -2);
@@ -204,8 +210,7 @@ TEST_F(WorldUpdate, ALaterShotOfThePassCanHitTheNewPieces)
     EXPECT_EQ(score, 33 + 50);
     EXPECT_EQ(shots[0].life, 0);
     EXPECT_EQ(shots[1].life, 0);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_2", "effect ROCK_1"}));
+    EXPECT_EQ(harness::mixer_log, (std::vector<std::string>{"play ROCK_2", "play ROCK_1"}));
 }
 
 TEST_F(WorldUpdate, ShotHitAsksForThreeSparksPerSize)
@@ -245,7 +250,7 @@ TEST_F(WorldUpdate, ShipBoxIsTwelvePixelsForEverySize)
         {12, 13, 1, false},
     };
     for (const auto &c : cases) {
-        harness::clear_world();
+        clear_world();
         harness::reset();
         ship_x = px * 16 + 15; // 15/16 of a pixel still counts as pixel 40
         ship_y = py * 16;
@@ -304,8 +309,8 @@ TEST_F(WorldUpdate, ARamBreaksTheRockWithTheShipsFlooredSpeed)
     EXPECT_EQ(lives, 2);
     EXPECT_EQ(ship_active, 0);
     EXPECT_EQ(respawn_timer, 30);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_3", "effect SHIP_EXPLODE", "stop_thrust"}));
+    EXPECT_EQ(harness::mixer_log, (std::vector<std::string>{"play ROCK_3", "play SHIP_EXPLODE",
+                                                            "playing 0", "halt 0"}));
 }
 
 TEST_F(WorldUpdate, PiecesInLowerSlotsAreFirstReachedNextFrame)
@@ -319,7 +324,7 @@ TEST_F(WorldUpdate, PiecesInLowerSlotsAreFirstReachedNextFrame)
     EXPECT_EQ(rocks[1].x, 48);
     EXPECT_EQ(update_world(5), 2);
 
-    harness::clear_world();
+    clear_world();
     ship_x = 40 * 16;
     ship_y = 200 * 16;
     ship_active = 1;
@@ -357,10 +362,9 @@ TEST_F(WorldUpdate, LosingTheLastLifeStartsTheLongCountdownAndThreeGameOvers)
     update_world(1);
     EXPECT_EQ(lives, 0);
     EXPECT_EQ(respawn_timer, 100);
-    EXPECT_EQ(harness::sound_log,
-              (std::vector<std::string>{"effect ROCK_1", "effect SHIP_EXPLODE", "stop_thrust",
-                                        "effect GAME_OVER", "effect GAME_OVER",
-                                        "effect GAME_OVER"}));
+    EXPECT_EQ(harness::mixer_log,
+              (std::vector<std::string>{"play ROCK_1", "play SHIP_EXPLODE", "playing 0", "halt 0",
+                                        "play GAME_OVER", "play GAME_OVER", "play GAME_OVER"}));
 }
 
 TEST_F(WorldUpdate, AnExtraLifeFromTheRamComesBeforeTheLoss)
@@ -371,8 +375,8 @@ TEST_F(WorldUpdate, AnExtraLifeFromTheRamComesBeforeTheLoss)
     update_world(1);
     EXPECT_EQ(lives, 1);
     EXPECT_EQ(respawn_timer, 30);
-    EXPECT_EQ(harness::sounds_matching("effect GAME_OVER").size(), 0u);
-    EXPECT_EQ(harness::sound_log.front(), "effect EXTRA_LIFE");
+    EXPECT_EQ(harness::mixer_matching("play GAME_OVER").size(), 0u);
+    EXPECT_EQ(harness::mixer_log.front(), "play EXTRA_LIFE");
 }
 
 TEST_F(WorldUpdate, SparksMoveSixteenFramesThenStop)

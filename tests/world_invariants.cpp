@@ -6,7 +6,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/int_math.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/screen_size.h"
 
 namespace world_invariants {
 
@@ -46,12 +49,6 @@ bool on_field(int32_t x, int32_t y)
     return within(x, SCREEN_WIDTH) && within(y, SCREEN_HEIGHT);
 }
 
-int32_t floor_mod(int32_t value, int32_t divisor)
-{
-    const int32_t rest = value % divisor;
-    return rest < 0 ? rest + divisor : rest;
-}
-
 class Problem {
 public:
     // Records the first broken rule only: later ones usually follow from it.
@@ -84,7 +81,7 @@ private:
     bool failed = false;
 };
 
-int live_rock_count(const Snapshot &s)
+int live_rock_count(const WorldState &s)
 {
     int count = 0;
     for (const Rock &rock : s.rocks) {
@@ -93,7 +90,7 @@ int live_rock_count(const Snapshot &s)
     return count;
 }
 
-bool banner_is_known(const Snapshot &s)
+bool banner_is_known(const WorldState &s)
 {
     if (memchr(s.banner_text, '\0', sizeof s.banner_text) == nullptr) {
         return false;
@@ -108,13 +105,13 @@ bool banner_is_known(const Snapshot &s)
     return text.find_first_not_of("0123456789", 6) == std::string::npos;
 }
 
-std::string banner_of(const Snapshot &s)
+std::string banner_of(const WorldState &s)
 {
     return std::string(s.banner_text, strnlen(s.banner_text, sizeof s.banner_text));
 }
 
 // Ranges no value may leave, however the world came about.
-void check_ranges(const Snapshot &s, bool strict, Problem &p)
+void check_ranges(const WorldState &s, bool strict, Problem &p)
 {
     p.fails(s.resume_available != 0 && s.resume_available != 1, "resume_available is not 0 or 1")
         .with("resume_available", s.resume_available).done();
@@ -174,32 +171,9 @@ void check_ranges(const Snapshot &s, bool strict, Problem &p)
 
 } // namespace
 
-Snapshot Snapshot::take()
+bool same_world(const WorldState &a, const WorldState &b)
 {
-    Snapshot s{};
-    s.ship_x = ::ship_x;
-    s.ship_y = ::ship_y;
-    s.ship_vx = ::ship_vx;
-    s.ship_vy = ::ship_vy;
-    s.ship_heading = ::ship_heading;
-    s.ship_active = ::ship_active;
-    s.respawn_timer = ::respawn_timer;
-    s.lives = ::lives;
-    s.score = ::score;
-    s.high_score = ::high_score;
-    s.level = ::level;
-    s.resume_available = ::resume_available;
-    s.banner_timer = ::banner_timer;
-    memcpy(s.banner_text, ::banner_text, sizeof s.banner_text);
-    memcpy(s.rocks, ::rocks, sizeof s.rocks);
-    memcpy(s.shots, ::shots, sizeof s.shots);
-    memcpy(s.sparks, ::sparks, sizeof s.sparks);
-    return s;
-}
-
-bool Snapshot::operator==(const Snapshot &other) const
-{
-    return memcmp(this, &other, sizeof *this) == 0;
+    return memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool Watch::world_is_tame() const
@@ -227,7 +201,7 @@ bool Watch::world_is_tame() const
 
 void Watch::enter_game()
 {
-    last = Snapshot::take();
+    last = take_world();
     if (last.resume_available == 0) {
         // run_game will start a new game: its first frame follows the new-game state.
         strict = true;
@@ -254,7 +228,7 @@ void Watch::enter_game()
     }
     last.resume_available = 1;
     at_entry = last;
-    heading_class = floor_mod(last.ship_heading, HEADING_STEP);
+    heading_class = static_cast<int32_t>(floor_mod(last.ship_heading, HEADING_STEP));
     ship_wild_x = !(within(last.ship_x, SHIP_SPAN_X) && slower_than(last.ship_vx, SHIP_SPAN_X));
     ship_wild_y = !(within(last.ship_y, SHIP_SPAN_Y) && slower_than(last.ship_vy, SHIP_SPAN_Y));
     world_tame = world_is_tame();
@@ -263,16 +237,35 @@ void Watch::enter_game()
 std::string Watch::after_play_frame()
 {
     play_frames++;
-    Snapshot now = Snapshot::take();
+    WorldState now = take_world();
     // Only a loaded world can hold a ship away with neither lives nor countdown; the game ends
     // in its first frame with the countdown counted on to -1, and that is as far as it goes.
     if (!strict && now.resume_available == 0 && last.respawn_timer == 0 && now.respawn_timer == -1) {
         now.respawn_timer = 0;
     }
-    Problem p;
-    check_ranges(now, strict, p);
+    // Every family is checked (each keeps its own counts); the first broken rule is reported.
+    Problem ranges;
+    check_ranges(now, strict, ranges);
+    bool level_cleared = false;
+    const std::string found[] = {
+        ranges.text,
+        score_and_level(now, level_cleared),
+        lives_and_respawn(now),
+        heading(now),
+        wrapping(now, level_cleared),
+    };
+    for (const std::string &problem : found) {
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    return "";
+}
 
-    // Score, level and high score.
+// Score, level and high score; a new level's rocks, slots and banner.
+std::string Watch::score_and_level(const WorldState &now, bool &level_cleared)
+{
+    Problem p;
     p.fails(now.score < last.score, "the score went down")
         .with("before", last.score).with("now", now.score).done();
     p.fails(now.score - static_cast<int64_t>(last.score) > POINTS_PER_FRAME_MAX,
@@ -280,7 +273,7 @@ std::string Watch::after_play_frame()
         .with("before", last.score).with("now", now.score).done();
     p.fails(now.high_score != at_entry.high_score, "high_score changed during play")
         .with("at entry", at_entry.high_score).with("now", now.high_score).done();
-    const bool level_cleared = now.level == static_cast<int64_t>(last.level) + 1;
+    level_cleared = now.level == static_cast<int64_t>(last.level) + 1;
     p.fails(now.level != last.level && !level_cleared, "level changed by other than one")
         .with("before", last.level).with("now", now.level).done();
     if (level_cleared) {
@@ -306,8 +299,14 @@ std::string Watch::after_play_frame()
     if (now.level > highest_level) {
         highest_level = now.level;
     }
+    return p.text;
+}
 
-    // Lives: one more for each multiple of 10000 passed, one less for a destroyed ship.
+// Lives: one more for each multiple of 10000 passed, one less for a destroyed ship; the respawn
+// countdown, the ship's return and the end of the game.
+std::string Watch::lives_and_respawn(const WorldState &now)
+{
+    Problem p;
     if (now.score < SCORE_SATURATION) {
         const int64_t gained = now.score / EXTRA_LIFE_POINTS - last.score / EXTRA_LIFE_POINTS;
         const int64_t lost = gained - (static_cast<int64_t>(now.lives) - last.lives);
@@ -345,16 +344,28 @@ std::string Watch::after_play_frame()
                 "the game ended with a life or a ship left")
             .with("lives", now.lives).with("ship_active", now.ship_active).done();
     }
+    return p.text;
+}
 
-    // Turning keeps a heading's remainder by 8; a ship brought back starts again from 90.
+// Turning keeps a heading's remainder by 8; a ship brought back starts again from 90.
+std::string Watch::heading(const WorldState &now) const
+{
+    Problem p;
     if (strict) {
-        const int32_t heading_rest = floor_mod(now.ship_heading, HEADING_STEP);
+        const int32_t heading_rest = static_cast<int32_t>(floor_mod(now.ship_heading, HEADING_STEP));
         p.fails(heading_rest != heading_class && heading_rest != SHIP_HOME_HEADING % HEADING_STEP,
                 "ship_heading left its steps of 8")
             .with("ship_heading", now.ship_heading).done();
     }
+    return p.text;
+}
 
-    // Wrapping: one span per frame keeps the ship on its field while it is slower than that.
+// Wrapping: one span per frame keeps the ship on its field while it is slower than that; rocks,
+// shots and sparks stay on the field from a fresh level on while all of them are slow and the
+// ship, which shots leave from, is on its field. Checked last: it moves the frame on.
+std::string Watch::wrapping(const WorldState &now, bool level_cleared)
+{
+    Problem p;
     if (!slower_than(now.ship_vx, SHIP_SPAN_X)) {
         ship_wild_x = true;
     }
@@ -368,9 +379,8 @@ std::string Watch::after_play_frame()
     ship_wild_x = !within(now.ship_x, SHIP_SPAN_X);
     ship_wild_y = !within(now.ship_y, SHIP_SPAN_Y);
 
-    // Rocks, shots and sparks stay on the field from a fresh level on while all of them are slow
-    // and the ship, which shots leave from, is on its field. After start_level the shots hold
-    // stale fields until their last move, so they are not looked at in that frame.
+    // After start_level the shots hold stale fields until their last move, so they are not
+    // looked at in that frame.
     last = now;
     if (level_cleared) {
         world_tame = true;
@@ -406,7 +416,7 @@ std::string Watch::after_play_frame()
 
 std::string Watch::after_game() const
 {
-    const Snapshot now = Snapshot::take();
+    const WorldState now = take_world();
     Problem p;
     const int32_t expected = now.score >= at_entry.high_score ? now.score : at_entry.high_score;
     p.fails(now.high_score != expected, "high_score is not the best of the old one and the score")
@@ -419,19 +429,19 @@ std::string Watch::after_game() const
 
 void Watch::enter_title()
 {
-    at_entry = Snapshot::take();
+    at_entry = take_world();
 }
 
 std::string Watch::after_title_frame() const
 {
-    Snapshot now = Snapshot::take();
+    WorldState now = take_world();
     Problem p;
     p.fails(now.resume_available != at_entry.resume_available &&
                 !(at_entry.resume_available == 1 && now.resume_available == 0),
             "the title screen set resume_available")
         .with("resume_available", now.resume_available).done();
     now.resume_available = at_entry.resume_available;
-    p.fails(!(now == at_entry), "the title screen changed the world").done();
+    p.fails(!same_world(now, at_entry), "the title screen changed the world").done();
     return p.text;
 }
 

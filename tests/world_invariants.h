@@ -6,23 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game.h"
+#include "game/world.h"
 
 namespace world_invariants {
 
-// Every world global and record, comparable byte for byte.
-struct Snapshot {
-    int32_t ship_x, ship_y, ship_vx, ship_vy, ship_heading;
-    int32_t ship_active, respawn_timer, lives, score, high_score, level, resume_available;
-    int32_t banner_timer;
-    char banner_text[BANNER_TEXT_SIZE];
-    Rock rocks[ROCK_SLOTS];
-    Shot shots[SHOT_SLOTS];
-    Spark sparks[SPARK_SLOTS];
-
-    static Snapshot take();
-    bool operator==(const Snapshot &other) const;
-};
+// The two worlds are the same byte for byte (WorldState has no padding).
+bool same_world(const WorldState &a, const WorldState &b);
 
 // Follows one play loop or title screen at a time. Each check returns "" or the first rule the
 // last frame broke. A world that began as a new game is held to every rule of play; one loaded
@@ -47,9 +36,14 @@ public:
 
 private:
     bool world_is_tame() const;
+    // The families of rules of a play frame, each giving "" or its first broken rule.
+    std::string score_and_level(const WorldState &now, bool &level_cleared);
+    std::string lives_and_respawn(const WorldState &now);
+    std::string heading(const WorldState &now) const;
+    std::string wrapping(const WorldState &now, bool level_cleared);
 
-    Snapshot last{};
-    Snapshot at_entry{};
+    WorldState last{};
+    WorldState at_entry{};
     bool strict = false;          // the world came from a new game in this run
     bool ship_wild_x = false;     // the ship may be off the field on that axis
     bool ship_wild_y = false;

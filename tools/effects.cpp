@@ -1,8 +1,10 @@
 // effects.cpp -- the game's effects: a zap, four rock blasts, the engine, the ship's explosion,
-// the game-over lament and the extra-life chime. Levels are peaks in tenths of a dB.
+// the game-over lament and the extra-life chime. Levels are peaks in tenths of a dB, as designed
+// for each effect alone; the mix's headroom is taken off all of them alike.
 #include "effects.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "fixed_point.h"
 #include "random.h"
@@ -13,6 +15,12 @@ namespace {
 
 constexpr int RATE = EFFECT_RATE;
 constexpr int BRIGHT_LIMIT_HZ = 7200; // partials stay below the device's 8 kHz limit
+
+// The mixer adds the channels and the music and saturates. The loudest moment play allows (the
+// last ship lost as a large rock breaks: the rock, the explosion, the lament three times at once,
+// a shot, over the music's loudest note) stays at -1 dBFS or below with every effect this much
+// under its designed peak; taking it off all alike keeps their balance.
+constexpr int MIX_HEADROOM_TENTHS_DB = 90;
 
 int ms(int milliseconds)
 {
@@ -32,6 +40,13 @@ int32_t to_sample(int64_t value_q30)
 int64_t percent(int64_t value, int64_t pct)
 {
     return round_div(value * pct, 100);
+}
+
+// `finish` at the designed peak less the mix's headroom.
+Pcm16 level_effect(Signal signal, int fade_in, int fade_out, int designed_peak_tenths_db)
+{
+    return finish(std::move(signal), fade_in, fade_out,
+                  designed_peak_tenths_db - MIX_HEADROOM_TENTHS_DB);
 }
 
 // Grains of debris: sparse clicks at `per_second`, each of random size.
@@ -63,7 +78,7 @@ Pcm16 make_shot()
         out[static_cast<std::size_t>(t)] =
             filter.process(to_sample(round_shift(mixed * envelope, Q30_BITS))).low;
     }
-    return finish(out, ms(1), ms(15), -60);
+    return level_effect(out, ms(1), ms(15), -60);
 }
 
 // --- ROCK_1 .. ROCK_4: filtered noise with a falling thump, longer and lower with size.
@@ -116,7 +131,7 @@ Pcm16 make_rock_blast(const RockBlast &blast)
         out[static_cast<std::size_t>(t)] =
             noise + grains / 2 + static_cast<int32_t>(percent(body, blast.thump_percent));
     }
-    return finish(out, ms(1), ms(blast.fade_out_ms), blast.peak_tenths_db);
+    return level_effect(out, ms(1), ms(blast.fade_out_ms), blast.peak_tenths_db);
 }
 
 Pcm16 make_rock_1()
@@ -136,11 +151,18 @@ Pcm16 make_rock_4()
     return make_rock_blast(ROCK_BLASTS[3]);
 }
 
-// --- THRUST: a steady low roar (two-pole noise and a fluttering low drone). It has no
-// envelope of its own so that repeats joined end to end sound like one engine.
+// --- THRUST: a low roar (two-pole noise and a fluttering low drone) that surges gently. The
+// mixer does not loop it: the game starts it again once it has ended, up to a frame later. So
+// it is long, and it begins and ends in a trough of the surge, where that short gap sounds like
+// one more breath of the engine rather than a stutter.
+constexpr int THRUST_SURGE_MS = 400;
+constexpr int THRUST_SURGES = 8;
+constexpr int THRUST_SURGE_DEPTH_PERCENT = 40; // the trough's dip below the crest
+
 Pcm16 make_thrust()
 {
-    const int length = ms(260);
+    const int surge_period = ms(THRUST_SURGE_MS);
+    const int length = surge_period * THRUST_SURGES;
     Signal out(static_cast<std::size_t>(length));
     Random random(0x7E57ACE5u);
     OnePoleLowpass first;
@@ -151,6 +173,7 @@ Pcm16 make_thrust()
     throb.tune(95, Q16_ONE * 3 / 10, RATE);
     Oscillator drone;
     Oscillator flutter;
+    const int64_t surge_depth_q30 = percent(Q30_ONE, THRUST_SURGE_DEPTH_PERCENT);
     for (int t = 0; t < length; t++) {
         const int32_t rumble = second.process(first.process(random.noise()));
         const int32_t resonance = throb.process(random.noise()).band;
@@ -159,10 +182,17 @@ Pcm16 make_thrust()
         const int32_t hum = to_sample(round_shift(
             additive_sample(Waveform::SAW, drone.tick(hz(58), RATE), hz(58), 420) * drone_gain,
             Q30_BITS));
-        out[static_cast<std::size_t>(t)] =
-            soft_clip(int64_t{rumble} * 3 + resonance / 3 + percent(hum, 22));
+        // A cosine from the trough (phase 0) up to the crest and back, once per surge.
+        const uint64_t into_surge = static_cast<uint64_t>(t % surge_period);
+        const auto surge_phase =
+            static_cast<uint32_t>(into_surge * PHASE_TURN / static_cast<uint64_t>(surge_period));
+        const int64_t cosine_q30 = sine_q30(surge_phase + static_cast<uint32_t>(PHASE_TURN / 4));
+        const int64_t surge_q30 =
+            Q30_ONE - round_shift(surge_depth_q30 * (Q30_ONE + cosine_q30), Q30_BITS + 1);
+        out[static_cast<std::size_t>(t)] = apply_gain(
+            soft_clip(int64_t{rumble} * 3 + resonance / 3 + percent(hum, 22)), surge_q30);
     }
-    return finish(out, ms(8), ms(8), -100);
+    return level_effect(out, ms(8), ms(8), -100);
 }
 
 // --- SHIP_EXPLODE: a crack, a roaring body that darkens as it fades, a falling thump, debris
@@ -210,7 +240,7 @@ Pcm16 make_ship_explosion()
         const int64_t sum = int64_t{crack} * 3 / 4 + body + grains + rumble + percent(boom, 80);
         out[static_cast<std::size_t>(t)] = soft_clip(percent(sum, 120));
     }
-    return finish(out, ms(1), ms(180), -35);
+    return level_effect(out, ms(1), ms(180), -35);
 }
 
 // --- GAME_OVER: three falling notes (G, E flat, C; the last sinking a semitone) on a soft
@@ -274,7 +304,7 @@ Pcm16 make_game_over()
     for (int32_t &sample : out) {
         sample = warmth.process(sample);
     }
-    return finish(out, ms(2), ms(120), -120);
+    return level_effect(out, ms(2), ms(120), -120);
 }
 
 // --- EXTRA_LIFE: a bell struck on four rising notes of a major arpeggio.
@@ -322,7 +352,7 @@ Pcm16 make_extra_life()
         mix_into(out, bell(note, length - start), start, Q30_ONE);
         start += ms(CHIME_STEP_MS);
     }
-    return finish(out, ms(1), ms(90), -60);
+    return level_effect(out, ms(1), ms(90), -60);
 }
 
 } // namespace

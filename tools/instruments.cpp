@@ -15,8 +15,10 @@ namespace media {
 namespace {
 
 constexpr int DRUM_RATE = 16000;
-constexpr int DRUM_PEAK_TENTHS_DB = -75;
-constexpr int VOICE_PEAK_TENTHS_DB = -75;
+// Low enough that the song's loudest note adds little to the effects' loudest moment, so the mix
+// keeps its headroom, yet the song stays a few dB under the effects in play.
+constexpr int DRUM_PEAK_TENTHS_DB = -115;
+constexpr int VOICE_PEAK_TENTHS_DB = -115;
 
 int ms(int milliseconds)
 {

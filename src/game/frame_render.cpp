@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game.h"
+#include "game/frame_render.h"
+
 #include "game/int_math.h"
+#include "game/world.h"
+#include "gfx/angles.h"
 #include "gfx/gfx.h"
+#include "shell/screen_size.h"
 
 namespace {
 
@@ -49,9 +53,6 @@ constexpr PolarSegment LIFE_ICON[SHAPE_SEGMENTS] = {
 };
 constexpr int32_t LIFE_ICON_REACH = 16;  // the icon's largest radius
 
-constexpr int32_t STEP_SHIFT = 3;        // degrees >> 3 = 8-degree step
-constexpr int32_t TABLE_SHIFT = 10;      // table values are scaled by 1024
-constexpr int32_t SHIP_SHIFT = 4;        // the ship is kept in 1/16 pixel
 constexpr int32_t FLAME_ANGLE = 180;     // straight back from the nose
 constexpr int32_t FLAME_BASE = 128;
 constexpr int32_t FLAME_SHADES = 128;
@@ -74,7 +75,6 @@ constexpr int32_t SCORE_X = 3;
 constexpr int32_t SCORE_Y = 3;
 constexpr int32_t LEVEL_X = 153;
 constexpr int32_t LEVEL_Y = 3;
-constexpr int32_t BOLD_OFFSET = 1;       // the second copy of a number, right and down
 
 constexpr int32_t LIFE_ICON_X = 310;     // centre of the first icon; later ones go left
 constexpr int32_t LIFE_ICON_SPACING = 10;
@@ -100,11 +100,6 @@ static_assert((SCREEN_WIDTH - GAME_OVER_LENGTH * GAME_OVER_SCALE) / 2 == GAME_OV
                   && (SCREEN_HEIGHT - GAME_OVER_SCALE) / 2 == GAME_OVER_Y,
               "GAME OVER lands where its zoom reaches at its last scale");
 
-bool fits_32_bits(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-
 // Shots and sparks of a damaged saved game may lie near the 32-bit limits; a line with an end
 // beyond them lies far off the screen, where nothing of it could be drawn.
 void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour, bool thick)
@@ -123,17 +118,12 @@ void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour
     }
 }
 
-// Where a polar segment's ends land around (0, 0), by the same table steps and floor shifts
-// as draw_polar_segment: a figure drawn several times in a frame is turned only once.
+// Where a polar segment's end lands around (0, 0), as draw_polar_segment puts it: a figure drawn
+// several times in a frame is turned only once. Radii of at most 16 always fit.
 void polar_offset(int32_t radius, int32_t angle, int32_t heading, int32_t &x, int32_t &y)
 {
-    int64_t degrees = (static_cast<int64_t>(angle) + heading) % FULL_TURN;
-    if (degrees < 0) {
-        degrees += FULL_TURN;
-    }
-    const int32_t step = static_cast<int32_t>(degrees) >> STEP_SHIFT;
-    x = floor_shift(radius * cos_step(step), TABLE_SHIFT);
-    y = -floor_shift(radius * sin_step(step), TABLE_SHIFT);
+    const bool fits = polar_point(radius, static_cast<int64_t>(angle) + heading, 0, 0, x, y);
+    (void)fits;
 }
 
 // The segments of a four-segment figure with every radius scaled by m / 30 (integer division).
@@ -156,8 +146,8 @@ void draw_segment(const SegmentOffsets &o, int32_t cx, int32_t cy, Colour colour
 void draw_ship_and_flame(int thrust_held)
 {
     // Within 2^27 of the origin, so that no end of a segment can overflow.
-    const int32_t cx = floor_shift(ship_x, SHIP_SHIFT);
-    const int32_t cy = floor_shift(ship_y, SHIP_SHIFT);
+    const int32_t cx = floor_shift(ship_x, SHIP_UNIT_SHIFT);
+    const int32_t cy = floor_shift(ship_y, SHIP_UNIT_SHIFT);
     SegmentOffsets ship[SHAPE_SEGMENTS];
     turn_shape(SHIP_SHAPE, ship_heading, WHOLE_SCALE, ship);
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {
@@ -257,13 +247,6 @@ void format_decimal(int32_t value, int min_digits, char (&text)[TEXT_BUFFER_SIZE
     text[at] = '\0';
 }
 
-// Drawn twice, the second copy one pixel right and down, which makes the digits bold.
-void draw_bold(const char *text, int32_t x, int32_t y, Colour colour)
-{
-    draw_text(text, x, y, HUD_SCALE, colour);
-    draw_text(text, x + BOLD_OFFSET, y + BOLD_OFFSET, HUD_SCALE, colour);
-}
-
 void draw_life_icon(const SegmentOffsets (&icon)[SHAPE_SEGMENTS], int32_t cx, Colour colour)
 {
     for (const SegmentOffsets &segment : icon) {
@@ -356,9 +339,9 @@ void draw_frame(int frame_counter, int thrust_held)
     const Colour white = make_colour(255, 255, 255);
     char text_buffer[TEXT_BUFFER_SIZE];
     format_decimal(score, SCORE_DIGITS, text_buffer);
-    draw_bold(text_buffer, SCORE_X, SCORE_Y, white);
+    draw_bold(text_buffer, SCORE_X, SCORE_Y, HUD_SCALE, white);
     format_decimal(level, LEVEL_DIGITS, text_buffer);
-    draw_bold(text_buffer, LEVEL_X, LEVEL_Y, white);
+    draw_bold(text_buffer, LEVEL_X, LEVEL_Y, HUD_SCALE, white);
     draw_lives(white);
     draw_banner(frame_counter);
     draw_game_over(white);

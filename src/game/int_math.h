@@ -1,5 +1,6 @@
-// int_math.h -- integer helpers the rules use so that any stored value, however wild, gives a
-// defined result: floor shifts that never shift a negative value, wrapping and saturating sums.
+// int_math.h -- integer helpers the rules and the drawing use so that any stored value, however
+// wild, gives a defined result: floor shifts that never shift a negative value, floor remainders,
+// wrapping and saturating sums, and the test for the 32-bit range.
 #ifndef ORBITSHARD_INT_MATH_H
 #define ORBITSHARD_INT_MATH_H
 
@@ -10,6 +11,19 @@
 inline int32_t floor_shift(int32_t value, int bits)
 {
     return value >= 0 ? value >> bits : -1 - ((-1 - value) >> bits);
+}
+
+// The remainder of value / divisor (divisor above 0) in 0..divisor - 1: the same place on a
+// wrap-around span or turn, also for a negative value.
+inline int64_t floor_mod(int64_t value, int64_t divisor)
+{
+    const int64_t rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+inline bool fits_32_bits(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 // The low 32 bits of value as a signed number (two's complement wrap-around).

@@ -2,14 +2,21 @@
 // respawn countdown, then the world update, the frame, the level-clear rule and the flip.
 #include <SDL.h>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+
+#include "game/frame_render.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "gfx/angles.h"
+#include "shell/buttons.h"
+#include "shell/pacing.h"
+#include "shell/screen.h"
+#include "shell/sound.h"
+#include "shell/window.h"
 
 namespace {
 
-constexpr Uint32 FRAME_MS = 20;
 constexpr int32_t TURN_STEP = 8;
 constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
 constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
@@ -19,19 +26,6 @@ constexpr int32_t RESPAWN_BOX_LEFT = 96;
 constexpr int32_t RESPAWN_BOX_RIGHT = 224;
 constexpr int32_t RESPAWN_BOX_TOP = 72;
 constexpr int32_t RESPAWN_BOX_BOTTOM = 168;
-
-// GP2X joystick 0 as that platform's SDL driver numbers its pad and buttons.
-constexpr int BUTTON_UP = 0;
-constexpr int BUTTON_LEFT = 2;
-constexpr int BUTTON_RIGHT = 6;
-constexpr int BUTTON_SELECT = 9;
-constexpr int BUTTON_L = 10;
-constexpr int BUTTON_R = 11;
-constexpr int BUTTON_A = 12;
-constexpr int BUTTON_B = 13;
-constexpr int BUTTON_Y = 14;
-constexpr int BUTTON_X = 15;
-constexpr int BUTTON_CLICK = 18;
 
 enum Control {
     CONTROL_LEAVE,
@@ -128,8 +122,8 @@ void press(Control control, PlayState &play)
         break;
     case CONTROL_FIRE:
         if (ship_active != 0) {
-            fire_shot(floor_shift(ship_x, 4), floor_shift(ship_y, 4), ship_heading, ship_vx,
-                      ship_vy);
+            fire_shot(floor_shift(ship_x, SHIP_UNIT_SHIFT), floor_shift(ship_y, SHIP_UNIT_SHIFT),
+                      ship_heading, ship_vx, ship_vy);
         }
         break;
     case CONTROL_FORCE_RESPAWN:
@@ -162,6 +156,9 @@ void release(Control control, PlayState &play)
 
 void apply_event(const SDL_Event &event, PlayState &play)
 {
+    if (handle_full_screen_key(event)) {
+        return;
+    }
     Control control;
     switch (event.type) {
     case SDL_QUIT:
@@ -212,10 +209,10 @@ void turn_ship(const PlayState &play)
 void thrust_or_friction(const PlayState &play)
 {
     if (play.thrust_held != 0 && ship_active != 0) {
-        const int32_t k = floor_shift(ship_heading, 3);
-        ship_vx = wrap_add(ship_vx, floor_shift(THRUST_POWER * cos_step(k), 10));
+        const int32_t k = floor_shift(ship_heading, STEP_SHIFT);
+        ship_vx = wrap_add(ship_vx, floor_shift(THRUST_POWER * cos_step(k), TABLE_SHIFT));
         // Screen y grows downwards, so a positive sine pushes the ship up.
-        ship_vy = wrap_add(ship_vy, -floor_shift(THRUST_POWER * sin_step(k), 10));
+        ship_vy = wrap_add(ship_vy, -floor_shift(THRUST_POWER * sin_step(k), TABLE_SHIFT));
         play_thrust_sound();
         return;
     }
@@ -251,13 +248,7 @@ void run_respawn_countdown(PlayState &play)
         play.leave_game = 1;
         return;
     }
-    ship_heading = SHIP_HOME_HEADING;
-    ship_x = SHIP_HOME_X;
-    ship_y = SHIP_HOME_Y;
-    ship_vx = 0;
-    ship_vy = 0;
-    respawn_timer = 0;
-    ship_active = 1;
+    send_ship_home();
     if (play.force_respawn == 0 && respawn_box_blocked()) {
         ship_active = 0;
     }
@@ -276,7 +267,7 @@ int run_game()
     PlayState play{};
     SDL_Event event;
     do {
-        const Uint32 frame_start = SDL_GetTicks();
+        const uint32_t frame_start = start_frame();
         play.frame_counter = wrap_add(play.frame_counter, 1);
         while (SDL_PollEvent(&event) > 0) {
             apply_event(event, play);
@@ -291,11 +282,7 @@ int run_game()
         draw_frame(play.frame_counter, play.thrust_held);
         apply_level_clear(live_rocks);
         SDL_Flip(screen);
-        // A slow frame is not made up for later.
-        const Uint32 now = SDL_GetTicks();
-        if (now < frame_start + FRAME_MS) {
-            SDL_Delay(frame_start + FRAME_MS - now);
-        }
+        finish_frame(frame_start);
     } while (play.leave_game == 0);
 
     if (score >= high_score) {

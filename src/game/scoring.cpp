@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/sound.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count
 
     const int64_t vx = static_cast<int64_t>(hit_vx) + rock.vx;
     const int64_t vy = static_cast<int64_t>(hit_vy) + rock.vy;
-    if (rock.size > 1) {
+    if (rock.size > ROCK_SIZE_MIN) {
         // The rock is still active here, so neither piece can take its slot.
         spawn_rock(rock.x, rock.y, wrap_to_int32(vx / 2), wrap_to_int32(vy), rock.size - 1);
         spawn_rock(rock.x, rock.y, wrap_to_int32(vx), wrap_to_int32(vy / 2), rock.size - 1);

@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "gfx/angles.h"
+#include "shell/screen_size.h"
+#include "shell/sound.h"
 
 namespace {
 
@@ -13,27 +15,40 @@ constexpr int32_t START_LIVES = 3;
 
 constexpr int32_t MAX_LEVEL_ROCKS = 10;
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
+constexpr int32_t BANDS = 2;
 constexpr int32_t BOTTOM_BAND_OFFSET = 200;
+constexpr int32_t LEVEL_SPEEDS_X = 9;      // vx = (rand % 9) x 4 - 16: -16..16 in steps of 4
+constexpr int32_t LEVEL_SPEED_STEP_X = 4;
+constexpr int32_t LEVEL_SLOWEST_X = -16;
+constexpr int32_t LEVEL_SPEEDS_Y = 9;      // vy = rand % 9 - 4: -4..4
+constexpr int32_t LEVEL_SLOWEST_Y = -4;
+constexpr int32_t LEVEL_SIZES = 3;         // size = rand % 3 + 2: 2..4
+constexpr int32_t LEVEL_SMALLEST = 2;
+constexpr int32_t REDRAW_SPEEDS = 3;       // a zero vx is redrawn as rand % 3 - 1
+constexpr int32_t REDRAW_SLOWEST = -1;
 
-constexpr int32_t SHOT_LIFE = 30;
 constexpr int32_t SHOT_SPEED = 5;          // pixels per frame at full table value
-constexpr int32_t SPARK_LIFE = 16;
 
 } // namespace
 
 void new_game()
 {
-    ship_heading = SHIP_HOME_HEADING;
+    send_ship_home();
     lives = START_LIVES;
+    level = 1;
+    score = 0;
+    start_level();
+}
+
+void send_ship_home()
+{
+    ship_heading = SHIP_HOME_HEADING;
     ship_x = SHIP_HOME_X;
     ship_y = SHIP_HOME_Y;
-    level = 1;
-    ship_active = 1;
-    ship_vy = 0;
-    score = 0;
-    respawn_timer = 0;
     ship_vx = 0;
-    start_level();
+    ship_vy = 0;
+    respawn_timer = 0;
+    ship_active = 1;
 }
 
 void start_level()
@@ -55,8 +70,9 @@ void start_level()
         const int d = rand();
         const int e = rand();
         const int f = rand();
-        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % 2) * BOTTOM_BAND_OFFSET,
-                   (d % 9) * 4 - 16, e % 9 - 4, f % 3 + 2);
+        spawn_rock(a % SCREEN_WIDTH, b % BAND_HEIGHT + (c % BANDS) * BOTTOM_BAND_OFFSET,
+                   (d % LEVEL_SPEEDS_X) * LEVEL_SPEED_STEP_X + LEVEL_SLOWEST_X,
+                   e % LEVEL_SPEEDS_Y + LEVEL_SLOWEST_Y, f % LEVEL_SIZES + LEVEL_SMALLEST);
     }
     snprintf(banner_text, sizeof banner_text, "LEVEL %d", static_cast<int>(level));
     banner_timer = BANNER_FRAMES;
@@ -73,7 +89,7 @@ void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
     }
     // A rock never stands still across: a zero is redrawn as -1 or +1, slot or no slot.
     while (vx == 0) {
-        vx = rand() % 3 - 1;
+        vx = rand() % REDRAW_SPEEDS + REDRAW_SLOWEST;
     }
     if (slot < 0) {
         return;
@@ -86,10 +102,10 @@ void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size)
     rock.vy = vy;
     rock.heading = rand() % FULL_TURN;
     rock.size = size;
-    rock.spin = rand() % 6 - 3;
+    rock.spin = rand() % ROCK_SPINS + ROCK_SPIN_MIN;
     for (int k = 0; k < OUTLINE_POINTS; k++) {
-        rock.outline[k].inset = rand() % 3;
-        rock.outline[k].angle = 60 * k + rand() % 40;
+        rock.outline[k].inset = rand() % OUTLINE_INSETS;
+        rock.outline[k].angle = VERTEX_SPACING * k + rand() % VERTEX_SPREAD;
     }
 }
 
@@ -114,10 +130,12 @@ void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t b
             shot.life = SHOT_LIFE;
             shot.x = x;
             shot.y = y;
-            const int32_t k = floor_shift(heading, 3);
-            shot.vx = floor_shift(base_vx, 4) + floor_shift(cos_step(k) * SHOT_SPEED, 10);
+            const int32_t k = floor_shift(heading, STEP_SHIFT);
+            shot.vx = floor_shift(base_vx, SHIP_UNIT_SHIFT)
+                + floor_shift(cos_step(k) * SHOT_SPEED, TABLE_SHIFT);
             // Screen y grows downwards, so a positive sine sends the shot up.
-            shot.vy = floor_shift(base_vy, 4) - floor_shift(sin_step(k) * SHOT_SPEED, 10);
+            shot.vy = floor_shift(base_vy, SHIP_UNIT_SHIFT)
+                - floor_shift(sin_step(k) * SHOT_SPEED, TABLE_SHIFT);
             play_effect(SHOT);
             return;
         }

@@ -2,10 +2,11 @@
 // shots break rocks, a rock destroys the ship; and the level-clear rule.
 #include <algorithm>
 
-#include "game/game.h"
 #include "game/int_math.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "shell/screen_size.h"
+#include "shell/sound.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr int64_t SHOT_REACH = 5;     // half the shot's box
 constexpr int64_t ROCK_REACH_PER_SIZE = 7;
 constexpr int32_t SHIP_REACH = 12;    // half the ship's box, the same for every rock size
 constexpr int32_t SHIP_HIT_SPARKS = 25;
-constexpr int32_t RESPAWN_FRAMES = 30;
-constexpr int32_t GAME_OVER_FRAMES = 100;
 constexpr int GAME_OVER_VOICES = 3;
 
 // One correction by one span: a coordinate moving a span or more per frame is not brought back.
@@ -68,7 +67,8 @@ void move_shots()
 
 void destroy_ship(int rock_index)
 {
-    shatter_rock(rock_index, floor_shift(ship_vx, 4), floor_shift(ship_vy, 4), SHIP_HIT_SPARKS);
+    shatter_rock(rock_index, floor_shift(ship_vx, SHIP_UNIT_SHIFT),
+                 floor_shift(ship_vy, SHIP_UNIT_SHIFT), SHIP_HIT_SPARKS);
     respawn_timer = RESPAWN_FRAMES;
     ship_active = 0;
     play_effect(SHIP_EXPLODE);
@@ -86,8 +86,8 @@ int move_rocks(int frame_counter)
 {
     int live_rocks = 0;
     const bool rock_step = frame_counter % ROCK_STEP_FRAMES == 0;
-    const int32_t px = floor_shift(ship_x, 4);
-    const int32_t py = floor_shift(ship_y, 4);
+    const int32_t px = floor_shift(ship_x, SHIP_UNIT_SHIFT);
+    const int32_t py = floor_shift(ship_y, SHIP_UNIT_SHIFT);
     for (int j = 0; j < ROCK_SLOTS; j++) {
         Rock &rock = rocks[j];
         if (rock.active == 0) {

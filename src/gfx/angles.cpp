@@ -1,6 +1,9 @@
 // angles.cpp -- the 8-degree cosine table, the folded sine and cosine, and polar segments.
 #include <cstdint>
 
+#include "gfx/angles.h"
+
+#include "game/int_math.h"
 #include "gfx/gfx_internal.h"
 
 // The game's own values, entries 10 and 11 included; never computed.
@@ -14,8 +17,7 @@ namespace {
 constexpr int32_t QUARTER_STEPS = 11;
 constexpr int32_t HALF_STEPS = 22;
 constexpr int32_t THREE_QUARTER_STEPS = 33;
-constexpr int STEP_SHIFT = 3;     // degrees >> 3 = 8-degree step
-constexpr int64_t TABLE_SCALE = 1024;
+constexpr int64_t TABLE_SCALE = int64_t{1} << TABLE_SHIFT;
 
 constexpr int32_t folded_cosine(int32_t b)
 {
@@ -53,8 +55,7 @@ constexpr TurnTable TURN = fold_turn();
 // index outside the table.
 int32_t step_in_turn(int32_t step)
 {
-    const int32_t b = step % STEPS_PER_TURN;
-    return b < 0 ? b + STEPS_PER_TURN : b;
+    return static_cast<int32_t>(floor_mod(step, STEPS_PER_TURN));
 }
 
 // An arithmetic shift right by 10 (division by 1024 rounding toward minus infinity) of a
@@ -65,11 +66,6 @@ constexpr int64_t SHIFT_OFFSET = int64_t{1} << 50;
 int64_t scaled_down(int64_t product)
 {
     return (product + SHIFT_OFFSET) / TABLE_SCALE - SHIFT_OFFSET / TABLE_SCALE;
-}
-
-bool fits_32_bits(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 } // namespace
@@ -84,16 +80,11 @@ int32_t sin_step(int32_t step)
     return TURN.sine[step_in_turn(step)];
 }
 
-namespace gfx_internal {
-
 bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y)
 {
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and
     // the reduced sum is never negative.
-    int64_t degrees = angle_sum % FULL_TURN;
-    if (degrees < 0) {
-        degrees += FULL_TURN;
-    }
+    const int64_t degrees = floor_mod(angle_sum, FULL_TURN);
     const int32_t step = static_cast<int32_t>(degrees >> STEP_SHIFT);
     const int64_t px = cx + scaled_down(static_cast<int64_t>(r) * TURN.cosine[step]);
     // Rows grow downwards, so the sine is subtracted.
@@ -106,16 +97,14 @@ bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &
     return true;
 }
 
-} // namespace gfx_internal
-
 void draw_polar_segment(int32_t radius1, int32_t angle1, int32_t radius2, int32_t angle2,
                         Colour colour, int32_t cx, int32_t cy, int32_t heading)
 {
     const int64_t sum1 = static_cast<int64_t>(angle1) + heading;
     const int64_t sum2 = static_cast<int64_t>(angle2) + heading;
     int32_t x1, y1, x2, y2;
-    if (!gfx_internal::polar_point(radius1, sum1, cx, cy, x1, y1)
-        || !gfx_internal::polar_point(radius2, sum2, cx, cy, x2, y2)) {
+    if (!polar_point(radius1, sum1, cx, cy, x1, y1)
+        || !polar_point(radius2, sum2, cx, cy, x2, y2)) {
         return;
     }
     draw_wrapped_line(x1, y1, x2, y2, colour);

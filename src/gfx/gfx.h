@@ -1,25 +1,18 @@
-// gfx.h -- the line-drawn graphics layer: colours, bounds-tested pixel stores, shadowed spans,
-// wrap-around lines, the 8-degree angle table, the stroke font and rock outlines.
+// gfx.h -- the line-drawn graphics layer: colours, shadowed spans, wrap-around lines, polar
+// segments, the stroke font and rock outlines.
 // Every drawing operation draws into the global `screen` and reports nothing.
 #ifndef ORBITSHARD_GFX_H
 #define ORBITSHARD_GFX_H
 
-#include <SDL.h>
 #include <cstdint>
 
-#include "game/game.h"
-
-// The play field; also the distances by which wrap-around copies are shifted.
-constexpr int32_t SCREEN_WIDTH = 320;
-constexpr int32_t SCREEN_HEIGHT = 240;
+#include "game/world.h"
 
 // Packed colour: red in bits 0-7, green in 8-15, blue in 16-23.
 typedef uint32_t Colour;
 
 Colour make_colour(int32_t r, int32_t g, int32_t b);
 
-// Stores an already mapped pixel value if (x, y) is on the 320x240 screen.
-void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel);
 // Vertical run between two rows (either order), each pixel with a black shadow at (+1, +1).
 void draw_span(int32_t x, int32_t y1, int32_t y2, Colour colour);
 // One line, drawn only when both ends are on the screen.
@@ -29,14 +22,6 @@ void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour co
 // draw_wrapped_line twice, the second one pixel right and one down.
 void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
 
-// Cosines x 1024 for the 8-degree steps 0..11.
-constexpr int COS_TABLE_SIZE = 12;
-extern const int32_t COS_TABLE[COS_TABLE_SIZE];
-constexpr int32_t STEPS_PER_TURN = 45;
-
-// Cosine and sine x 1024 of an 8-degree step (degrees >> 3).
-int32_t cos_step(int32_t step);
-int32_t sin_step(int32_t step);
 // A line between two (radius, angle) points around (cx, cy), the figure turned by heading.
 void draw_polar_segment(int32_t radius1, int32_t angle1, int32_t radius2, int32_t angle2,
                         Colour colour, int32_t cx, int32_t cy, int32_t heading);
@@ -52,6 +37,8 @@ extern const Stroke STROKE_FONT[GLYPH_COUNT * STROKES_PER_GLYPH];
 void draw_glyph(char ch, int32_t x, int32_t y, int32_t scale, Colour colour);
 void draw_text(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour);
 void draw_text_centred(const char *text, int32_t y, int32_t scale, Colour colour);
+// draw_text twice, the second copy one pixel right and down, which makes the strokes bold.
+void draw_bold(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour);
 
 // A rock's six shaded edges around (x, y), turned by heading.
 void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,

@@ -1,5 +1,5 @@
 // gfx_internal.h -- shared inside the graphics layer only: a line's mapped ink, the stores of
-// one pixel size, the shadowed span behind every line, and the polar point of an angle sum.
+// one pixel size and the shadowed span behind every line.
 #ifndef ORBITSHARD_GFX_INTERNAL_H
 #define ORBITSHARD_GFX_INTERNAL_H
 
@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace gfx_internal {
 
@@ -220,10 +223,6 @@ inline void store_span(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
                             last - first + 1, ink.pixel);
     }
 }
-
-// The end of a polar segment: radius r at the 8-degree step of angle_sum around (cx, cy).
-// False when the point lies beyond the 32-bit range (it could never be drawn).
-bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y);
 
 } // namespace gfx_internal
 

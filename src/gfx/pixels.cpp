@@ -1,4 +1,6 @@
 // pixels.cpp -- the bounds-tested pixel store and the vertical span with its drop shadow.
+#include "gfx/pixels.h"
+
 #include "gfx/gfx_internal.h"
 
 using namespace gfx_internal;

@@ -1,6 +1,8 @@
 // rock_outline.cpp -- a rock as six grey edges, each shaded by its start vertex's direction.
 #include <cstdint>
 
+#include "game/int_math.h"
+#include "gfx/angles.h"
 #include "gfx/gfx_internal.h"
 
 namespace {
@@ -27,12 +29,8 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         const int64_t radius = (FULL_RADIUS - outline[k].inset) * static_cast<int64_t>(size);
         const int64_t direction = static_cast<int64_t>(heading) + outline[k].angle;
         placed[k] = radius >= INT32_MIN && radius <= INT32_MAX
-            && gfx_internal::polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k],
-                                         vy[k]);
-        int64_t turned = direction % SHADE_PERIOD;
-        if (turned < 0) {
-            turned += SHADE_PERIOD;
-        }
+            && polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k], vy[k]);
+        const int64_t turned = floor_mod(direction, SHADE_PERIOD);
         const int32_t grey = static_cast<int32_t>(turned * SHADE_FULL / SHADE_RISE);
         shade[k] = make_colour(grey, grey, grey);
     }

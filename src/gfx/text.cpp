@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/int_math.h"
 #include "gfx/gfx_internal.h"
 
 namespace {
@@ -30,11 +31,6 @@ constexpr int64_t GRID_WIDTH = 1;  // stroke ends lie on a grid 1 wide and 2 hig
 constexpr int64_t GRID_HEIGHT = 2;
 constexpr int64_t LAST_X = SCREEN_WIDTH - 1;
 constexpr int64_t LAST_Y = SCREEN_HEIGHT - 1;
-
-bool fits_32_bits(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
 
 void draw_glyph_with(gfx_internal::Pen &pen, char ch, int32_t x, int32_t y, int32_t scale)
 {
@@ -113,4 +109,10 @@ void draw_text_centred(const char *text, int32_t y, int32_t scale, Colour colour
     const uint32_t width = length * (static_cast<uint32_t>(scale) + GLYPH_GAP);
     const uint32_t x = (static_cast<uint32_t>(SCREEN_WIDTH) - width) / 2;
     draw_text(text, static_cast<int32_t>(x), y, scale, colour);
+}
+
+void draw_bold(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour)
+{
+    draw_text(text, x, y, scale, colour);
+    draw_text(text, x + 1, y + 1, scale, colour);
 }

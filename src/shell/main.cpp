@@ -1,8 +1,13 @@
 // main.cpp -- the life of the process: log, media, saved game, title and play, then the menu.
 #include <unistd.h>
 
-#include "game/game.h"
-#include "shell/shell.h"
+#include <cstdio>
+
+#include "game/play_loop.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/media.h"
+#include "shell/saved_game.h"
 #include "title/title.h"
 
 namespace {

@@ -2,22 +2,45 @@
 // Missing video or media is fatal (status 1); a missing joystick or audio device only warns.
 #include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
 
-#include "game/game.h"
-#include "shell/shell.h"
+#include "shell/media.h"
+
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
 
 namespace {
 
-constexpr int VIDEO_WIDTH = 320;
-constexpr int VIDEO_HEIGHT = 240;
 constexpr int VIDEO_DEPTH = 16;
 constexpr int AUDIO_RATE = 16000;
 constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_CHUNK_SIZE = 256;
 const char WINDOW_TITLE[] = "Orbitshard";
+constexpr int FATAL_STATUS = 1;
+
+bool audio_open; // Mix_OpenAudio has succeeded
+
+// Every fatal start-up failure ends here, after its message. Once the mixer runs, its audio
+// thread must be stopped first, or it goes on calling into libraries that exit() is already
+// unloading, and the process crashes instead of ending with status 1. A player who started the
+// game from a terminal is told where the message is instead of being left with silence.
+[[noreturn]] void exit_fatally()
+{
+    if (audio_open) {
+        Mix_CloseAudio();
+    }
+    if (log_stream != stderr) {
+        char dir[PATH_MAX];
+        fprintf(stderr, "orbitshard: could not start; see %s/%s\n",
+                getcwd(dir, sizeof dir) != nullptr ? dir : ".", LOG_FILE_NAME);
+    }
+    exit(FATAL_STATUS);
+}
 
 // Writes a formatted headline, then SDL's own error text in the program's fixed wording. Each
 // reported call is preceded by SDL_ClearError, so the text is that call's own and never a stale
@@ -31,27 +54,15 @@ const char WINDOW_TITLE[] = "Orbitshard";
     fprintf(log_stream, "The Simple DirectMedia error that occured was:\n%s\n\n", SDL_GetError());
 }
 
-// A fatal start-up failure. The log holds the reason; a player who started the game from a
-// terminal is told where it is instead of being left with silence.
-[[noreturn]] void exit_at_start_up()
-{
-    if (log_stream != stderr) {
-        char dir[PATH_MAX];
-        fprintf(stderr, "orbitshard: could not start; see %s/%s\n",
-                getcwd(dir, sizeof dir) != nullptr ? dir : ".", LOG_FILE_NAME);
-    }
-    exit(1);
-}
-
 // A depth of 0 from SDL_VideoModeOK means the mode cannot be had at all.
 SDL_Surface *open_display(Uint32 flags)
 {
     SDL_ClearError();
-    const int depth = SDL_VideoModeOK(VIDEO_WIDTH, VIDEO_HEIGHT, VIDEO_DEPTH, flags);
+    const int depth = SDL_VideoModeOK(SCREEN_WIDTH, SCREEN_HEIGHT, VIDEO_DEPTH, flags);
     if (depth == 0) {
         return nullptr;
     }
-    return SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, depth, flags);
+    return SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, depth, flags);
 }
 
 // The caption and icon only dress a desktop window, so a missing or broken icon is skipped in
@@ -91,7 +102,7 @@ void open_screen()
         screen = open_display(SDL_FULLSCREEN);
         if (screen == nullptr) {
             log_sdl_error("\nWarning: I could not set up fullscreen video for %dx%d mode.\n",
-                          VIDEO_WIDTH, VIDEO_HEIGHT);
+                          static_cast<int>(SCREEN_WIDTH), static_cast<int>(SCREEN_HEIGHT));
             fullscreen_requested = 0;
         }
     }
@@ -99,7 +110,7 @@ void open_screen()
         screen = open_display(0);
         if (screen == nullptr) {
             log_sdl_error("\nError: I could not open the display.\n");
-            exit_at_start_up();
+            exit_fatally();
         }
     }
 }
@@ -110,24 +121,15 @@ void load_background()
     SDL_Surface *image = SDL_LoadBMP_RW(SDL_RWFromFile(BACKGROUND_PATH, "rb"), 1);
     if (image == nullptr) {
         log_sdl_error("\nError: I could not open the background image:\n%s\n", BACKGROUND_PATH);
-        exit_at_start_up();
+        exit_fatally();
     }
     SDL_ClearError();
     background = SDL_DisplayFormat(image);
     if (background == nullptr) {
         log_sdl_error("\nError: I couldn't convert the background imageto the display format!\n");
-        exit_at_start_up();
+        exit_fatally();
     }
     SDL_FreeSurface(image);
-}
-
-// A fatal exit once the mixer runs: the audio thread must be stopped first, or it goes on
-// calling into libraries that exit() is already unloading, and the process crashes instead of
-// ending with status 1.
-[[noreturn]] void exit_with_audio_open()
-{
-    Mix_CloseAudio();
-    exit_at_start_up();
 }
 
 void open_audio()
@@ -145,6 +147,7 @@ void open_audio()
         sound_enabled = 0;
         return;
     }
+    audio_open = true;
     // Channel 0 belongs to the engine alone, so no effect is taken for it or cut by it.
     Mix_ReserveChannels(1);
     for (int id = 0; id < EFFECT_COUNT; id++) {
@@ -152,14 +155,14 @@ void open_audio()
         effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
         if (effects[id] == nullptr) {
             log_sdl_error("\nError: I could not load the sound file:\n%s\n", EFFECT_PATHS[id]);
-            exit_with_audio_open();
+            exit_fatally();
         }
     }
     SDL_ClearError();
     music_track = Mix_LoadMUS(MUSIC_PATH);
     if (music_track == nullptr) {
         log_sdl_error("\nError: I could not load the music file:\n%s\n", MUSIC_PATH);
-        exit_with_audio_open();
+        exit_fatally();
     }
 }
 
@@ -177,7 +180,7 @@ void init_media()
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         log_sdl_error("\nError: I could not initialize video!\n");
-        exit_at_start_up();
+        exit_fatally();
     }
     open_joystick();
     set_window_caption_and_icon();

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/game.h"
-#include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/saved_game.h"
+
+#include "game/int_math.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/screen_size.h"
 
 namespace {
 
@@ -50,21 +53,6 @@ static_assert(ROCKS_OFFSET == 127 && SPARKS_OFFSET == 1327 && FILE_SIZE == 1827,
 // --- Ranges a loaded world is brought into (see make_state_sane).
 constexpr int32_t FLAG_MAX = 1;
 constexpr int32_t BYTE_MAX = 255;
-constexpr int32_t RESPAWN_TIMER_MAX = 100; // the game-over pause, the longest
-// The most a rock scores (size 1): any score up to here can take one more award.
-constexpr int32_t SCORE_MAX = INT32_MAX - 50;
-// Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
-// velocity sums of a breaking rock all stay far inside 32 bits.
-constexpr int32_t SPEED_MAX = 1 << 24;
-constexpr int32_t SHOT_LIFE_MAX = 30;
-constexpr int32_t SPARK_LIFE_MAX = 16;
-constexpr int32_t ROCK_SIZE_MIN = 1;
-constexpr int32_t ROCK_SIZE_MAX = 4;
-constexpr int32_t SPIN_MIN = -3;
-constexpr int32_t SPIN_MAX = 2;
-constexpr int32_t INSET_MAX = 2;
-constexpr int32_t VERTEX_SPACING = 60; // vertex k lies at 60k + 0..39 degrees
-constexpr int32_t VERTEX_SPREAD = 39;
 
 // --- Little-endian 32-bit fields, byte by byte, whatever the machine's own order.
 
@@ -192,11 +180,10 @@ int32_t clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : (value > high ? high : value);
 }
 
-// The same place on the wrap-around field: the floor remainder, 0..span-1.
+// The same place on the wrap-around field: 0..span-1.
 int32_t wrap(int32_t value, int32_t span)
 {
-    const int32_t rest = value % span;
-    return rest < 0 ? rest + span : rest;
+    return static_cast<int32_t>(floor_mod(value, span));
 }
 
 void make_moving_sane(int32_t &x, int32_t &y, int32_t &vx, int32_t &vy)
@@ -228,7 +215,7 @@ void make_state_sane()
     lives = clamp(lives, 0, BYTE_MAX);
     level = clamp(level, 0, BYTE_MAX);
     ship_active = clamp(ship_active, 0, FLAG_MAX);
-    respawn_timer = clamp(respawn_timer, 0, RESPAWN_TIMER_MAX);
+    respawn_timer = clamp(respawn_timer, 0, GAME_OVER_FRAMES);
     score = clamp(score, 0, SCORE_MAX);
     high_score = clamp(high_score, 0, SCORE_MAX);
     ship_x = wrap(ship_x, SHIP_SPAN_X);
@@ -239,7 +226,7 @@ void make_state_sane()
 
     for (Shot &shot : shots) {
         if (shot.life >= 0) {
-            shot.life = clamp(shot.life, 0, SHOT_LIFE_MAX);
+            shot.life = clamp(shot.life, 0, SHOT_LIFE);
             make_moving_sane(shot.x, shot.y, shot.vx, shot.vy);
         }
     }
@@ -251,16 +238,17 @@ void make_state_sane()
         rock.size = clamp(rock.size, ROCK_SIZE_MIN, ROCK_SIZE_MAX);
         make_moving_sane(rock.x, rock.y, rock.vx, rock.vy);
         rock.heading = wrap(rock.heading, FULL_TURN);
-        rock.spin = clamp(rock.spin, SPIN_MIN, SPIN_MAX);
+        rock.spin = clamp(rock.spin, ROCK_SPIN_MIN, ROCK_SPIN_MIN + ROCK_SPINS - 1);
         for (int k = 0; k < OUTLINE_POINTS; k++) {
             OutlinePoint &point = rock.outline[k];
-            point.inset = clamp(point.inset, 0, INSET_MAX);
-            point.angle = clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD);
+            point.inset = clamp(point.inset, 0, OUTLINE_INSETS - 1);
+            point.angle =
+                clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD - 1);
         }
     }
     for (Spark &spark : sparks) {
         if (spark.life > 0) {
-            spark.life = clamp(spark.life, 1, SPARK_LIFE_MAX);
+            spark.life = clamp(spark.life, 1, SPARK_LIFE);
             make_moving_sane(spark.x, spark.y, spark.vx, spark.vy);
         }
     }

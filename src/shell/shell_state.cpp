@@ -1,5 +1,9 @@
 // shell_state.cpp -- the shell's globals and the fixed file paths.
-#include "shell/shell.h"
+#include "shell/log.h"
+#include "shell/media.h"
+#include "shell/saved_game.h"
+#include "shell/screen.h"
+#include "shell/sound.h"
 
 const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
 const char ICON_PATH[] = "./data/icons/orbitshard-32.bmp";

@@ -1,6 +1,8 @@
 // sound.cpp -- the effects, the engine sound on its own channel, and the looping music.
 // Every operation is silent while sound_enabled is 0 and never examines a mixer result.
-#include "shell/shell.h"
+#include "shell/sound.h"
+
+#include "shell/media.h"
 
 namespace {
 

@@ -7,14 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/int_math.h"
+#include "game/world.h"
 #include "gfx/gfx.h"
-#include "shell/shell.h"
+#include "shell/buttons.h"
+#include "shell/pacing.h"
+#include "shell/screen.h"
+#include "shell/screen_size.h"
+#include "shell/window.h"
 
 namespace {
-
-constexpr Uint32 FRAME_MS = 20;
 
 const char TITLE[] = "ORBITSHARD";
 constexpr int TITLE_LETTERS = sizeof TITLE - 1;
@@ -46,7 +48,6 @@ constexpr int SCORE_BUFFER_SIZE = 20;
 constexpr int32_t SCORES_X = 105;
 constexpr int32_t HIGH_Y = 5;
 constexpr int32_t SCORE_Y = 25;
-constexpr int32_t BOLD_OFFSET = 1;       // the second copy, one pixel right and down
 constexpr int64_t BLINK_PERIOD = 20;     // a score that is the high score shows for the first
 constexpr int64_t BLINK_SHOWN = 10;      // 10 frames of every 20
 
@@ -68,11 +69,6 @@ constexpr int32_t SPIN_STEP = 2;
 constexpr int32_t START_SHRINK = 40;
 constexpr int32_t SHRINK_FRAMES = 3;     // the rock grows every third frame
 
-// GP2X joystick buttons as that platform's SDL driver numbers them.
-constexpr int BUTTON_SELECT = 9;
-constexpr int BUTTON_A = 12;
-constexpr int BUTTON_X = 15;
-
 struct TitleRock {
     int32_t x, y;    // centre, pixels
     int32_t vx, vy;  // pixels per frame
@@ -93,13 +89,6 @@ struct TitleState {
 int32_t letter_home_x(int i)
 {
     return LETTER_HOME_X + LETTER_SPACING * i;
-}
-
-// The remainder in 0..divisor - 1, also for a frame count that has wrapped round.
-int64_t cycle(int64_t value, int64_t divisor)
-{
-    const int64_t r = value % divisor;
-    return r < 0 ? r + divisor : r;
 }
 
 void set_up(TitleState &title)
@@ -143,31 +132,84 @@ void count_frame(TitleState &title)
     }
 }
 
-void apply_event(const SDL_Event &event, TitleState &title)
+// What the title screen's keys and buttons ask for.
+enum Choice {
+    CHOICE_NONE,
+    CHOICE_QUIT,
+    CHOICE_PLAY,      // continue the stored game if there is one, else a new game
+    CHOICE_NEW_GAME,
+    CHOICE_CONTINUE,  // only while there is a game to continue
+};
+
+// A keyboard has the keys the screen names: A and X do what the pad's A and X buttons do.
+Choice key_choice(SDLKey key)
 {
-    switch (event.type) {
-    case SDL_QUIT:
+    switch (key) {
+    case SDLK_ESCAPE:
+        return CHOICE_QUIT;
+    case SDLK_SPACE:
+        return CHOICE_PLAY;
+    case SDLK_a:
+        return CHOICE_NEW_GAME;
+    case SDLK_x:
+        return CHOICE_CONTINUE;
+    default:
+        return CHOICE_NONE;
+    }
+}
+
+Choice button_choice(int button)
+{
+    switch (button) {
+    case BUTTON_SELECT:
+        return CHOICE_QUIT;
+    case BUTTON_A:
+        return CHOICE_NEW_GAME;
+    case BUTTON_X:
+        return CHOICE_CONTINUE;
+    default:
+        return CHOICE_NONE;
+    }
+}
+
+void choose(Choice choice, TitleState &title)
+{
+    switch (choice) {
+    case CHOICE_QUIT:
         title.quit = 1;
         title.leave = 1;
         break;
-    case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-            title.quit = 1;
-            title.leave = 1;
-        } else if (event.key.keysym.sym == SDLK_SPACE) {
+    case CHOICE_PLAY:
+        title.leave = 1;
+        break;
+    case CHOICE_NEW_GAME:
+        resume_available = 0;
+        title.leave = 1;
+        break;
+    case CHOICE_CONTINUE:
+        if (resume_available == 1) {
             title.leave = 1;
         }
         break;
+    case CHOICE_NONE:
+        break;
+    }
+}
+
+void apply_event(const SDL_Event &event, TitleState &title)
+{
+    if (handle_full_screen_key(event)) {
+        return;
+    }
+    switch (event.type) {
+    case SDL_QUIT:
+        choose(CHOICE_QUIT, title);
+        break;
+    case SDL_KEYDOWN:
+        choose(key_choice(event.key.keysym.sym), title);
+        break;
     case SDL_JOYBUTTONDOWN:
-        if (event.jbutton.button == BUTTON_SELECT) {
-            title.quit = 1;
-            title.leave = 1;
-        } else if (event.jbutton.button == BUTTON_A) {
-            resume_available = 0;
-            title.leave = 1;
-        } else if (event.jbutton.button == BUTTON_X && resume_available == 1) {
-            title.leave = 1;
-        }
+        choose(button_choice(event.jbutton.button), title);
         break;
     default:
         break;
@@ -200,19 +242,13 @@ void draw_line_of_text(const TextLine &line, Colour colour)
     draw_text(line.text, line.x, line.y, TEXT_SCALE, colour);
 }
 
-void draw_bold(const char *text, int32_t y, Colour colour)
-{
-    draw_text(text, SCORES_X, y, TEXT_SCALE, colour);
-    draw_text(text, SCORES_X + BOLD_OFFSET, y + BOLD_OFFSET, TEXT_SCALE, colour);
-}
-
 void draw_full_title(const TitleState &title)
 {
     const int64_t frame = title.frame;
     for (int i = 0; i < TITLE_LETTERS; i++) {
-        const int64_t red = cycle(frame + i, CYCLE_LENGTH);
-        const int64_t green = cycle(2 * frame + GREEN_OFFSET + 2 * i, CYCLE_LENGTH);
-        const int64_t blue = cycle(5 * frame + 5 * i, CYCLE_LENGTH);
+        const int64_t red = floor_mod(frame + i, CYCLE_LENGTH);
+        const int64_t green = floor_mod(2 * frame + GREEN_OFFSET + 2 * i, CYCLE_LENGTH);
+        const int64_t blue = floor_mod(5 * frame + 5 * i, CYCLE_LENGTH);
         draw_glyph(TITLE[i], letter_home_x(i), LETTER_HOME_Y, LETTER_SCALE,
                    make_colour(static_cast<int32_t>(red), static_cast<int32_t>(green),
                                static_cast<int32_t>(blue)));
@@ -222,10 +258,10 @@ void draw_full_title(const TitleState &title)
 
     char text[SCORE_BUFFER_SIZE];
     snprintf(text, sizeof text, "HIGH %.6d", static_cast<int>(high_score));
-    draw_bold(text, HIGH_Y, make_colour(128, 255, 255));
+    draw_bold(text, SCORES_X, HIGH_Y, TEXT_SCALE, make_colour(128, 255, 255));
 
     // A score that is the high score blinks.
-    if (score == 0 || (score == high_score && cycle(frame, BLINK_PERIOD) >= BLINK_SHOWN)) {
+    if (score == 0 || (score == high_score && floor_mod(frame, BLINK_PERIOD) >= BLINK_SHOWN)) {
         return;
     }
     if (resume_available == 1) {
@@ -233,7 +269,7 @@ void draw_full_title(const TitleState &title)
     } else {
         snprintf(text, sizeof text, "LAST %.6d", static_cast<int>(score));
     }
-    draw_bold(text, SCORE_Y, make_colour(128, 128, 255));
+    draw_bold(text, SCORES_X, SCORE_Y, TEXT_SCALE, make_colour(128, 128, 255));
 }
 
 void draw_title_rock(const TitleState &title, Colour white)
@@ -293,7 +329,7 @@ int run_title_screen()
     set_up(title);
     SDL_Event event;
     for (;;) {
-        const Uint32 frame_start = SDL_GetTicks();
+        const uint32_t frame_start = start_frame();
         count_frame(title);
         while (SDL_PollEvent(&event) > 0) {
             apply_event(event, title);
@@ -303,11 +339,7 @@ int run_title_screen()
         }
         draw_title_frame(title);
         SDL_Flip(screen);
-        // A slow frame is not made up for later.
-        const Uint32 now = SDL_GetTicks();
-        if (now < frame_start + FRAME_MS) {
-            SDL_Delay(frame_start + FRAME_MS - now);
-        }
+        finish_frame(frame_start);
         if (title.leave != 0) {
             return title.quit;
         }

@@ -8,11 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/game.h"
-#include "gfx/gfx.h"
+#include "game/world.h"
 #include "harness.h"
 #include "loaded_world.h"
-#include "shell/shell.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
+#include "shell/screen_size.h"
 
 namespace {
 
@@ -71,7 +72,6 @@ void check_moving_kept(const uint8_t *in, const Record &loaded, bool in_use, int
         kept_verbatim(le32(in + 16), loaded.vy, what);
         return;
     }
-    using loaded_world::SPEED_MAX;
     kept(life, loaded.life, life_min, life_max, what);
     kept(le32(in + 4), loaded.x, 0, SCREEN_WIDTH - 1, what);
     kept(le32(in + 8), loaded.y, 0, SCREEN_HEIGHT - 1, what);
@@ -89,7 +89,7 @@ void check_in_range_values_kept(const uint8_t *file)
     kept(bytes[1], lives, 0, 255, "lives");
     kept(bytes[2], level, 0, 255, "level");
     kept(bytes[3], ship_active, 0, 1, "ship_active");
-    kept(bytes[4], respawn_timer, 0, RESPAWN_TIMER_MAX, "respawn_timer");
+    kept(bytes[4], respawn_timer, 0, GAME_OVER_FRAMES, "respawn_timer");
     const uint8_t *words = file + WORDS_OFFSET;
     kept(le32(words), score, 0, SCORE_MAX, "score");
     kept(le32(words + 4), high_score, 0, SCORE_MAX, "high_score");
@@ -101,11 +101,11 @@ void check_in_range_values_kept(const uint8_t *file)
 
     for (int i = 0; i < SHOT_SLOTS; i++) {
         const uint8_t *in = file + SHOTS_OFFSET + SHOT_SIZE * i;
-        check_moving_kept(in, shots[i], le32(in) >= 0, 0, SHOT_LIFE_MAX, "a shot");
+        check_moving_kept(in, shots[i], le32(in) >= 0, 0, SHOT_LIFE, "a shot");
     }
     for (int i = 0; i < SPARK_SLOTS; i++) {
         const uint8_t *in = file + SPARKS_OFFSET + SPARK_SIZE * i;
-        check_moving_kept(in, sparks[i], le32(in) > 0, 1, SPARK_LIFE_MAX, "a spark");
+        check_moving_kept(in, sparks[i], le32(in) > 0, 1, SPARK_LIFE, "a spark");
     }
     for (int i = 0; i < ROCK_SLOTS; i++) {
         const uint8_t *in = file + ROCKS_OFFSET + ROCK_SIZE * i;
@@ -125,12 +125,12 @@ void check_in_range_values_kept(const uint8_t *file)
         field(16, rock.vx, -SPEED_MAX, SPEED_MAX);
         field(20, rock.vy, -SPEED_MAX, SPEED_MAX);
         field(24, rock.heading, 0, FULL_TURN - 1);
-        field(28, rock.spin, SPIN_MIN, SPIN_MAX);
+        field(28, rock.spin, ROCK_SPIN_MIN, loaded_world::SPIN_MAX);
         for (int k = 0; k < OUTLINE_POINTS; k++) {
             const size_t offset = 32 + 8 * static_cast<size_t>(k);
-            field(offset, rock.outline[k].inset, 0, INSET_MAX);
+            field(offset, rock.outline[k].inset, 0, loaded_world::INSET_MAX);
             field(offset + 4, rock.outline[k].angle, VERTEX_SPACING * k,
-                  VERTEX_SPACING * k + VERTEX_SPREAD);
+                  VERTEX_SPACING * k + loaded_world::VERTEX_OFFSET_MAX);
         }
     }
 }
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *file = fopen(state_path.c_str(), "wb");
     require(file != nullptr && fwrite(data, 1, size, file) == size && fclose(file) == 0,
             "cannot write the saved game");
-    harness::clear_world();
+    clear_world();
 
     load_saved_game(state_path.c_str());
     loaded_world::check_ranges();

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "game/game.h"
+#include "game/play_loop.h"
+#include "game/world.h"
 #include "harness.h"
 #include "loaded_world.h"
-#include "shell/shell.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
 #include "title/title.h"
 #include "world_invariants.h"
 
@@ -48,10 +50,10 @@ private:
 
 void check_sounds()
 {
-    for (const std::string &entry : harness::sound_log) {
-        require(entry != "effect ?", "a sound request with an effect outside the table");
+    for (const std::string &entry : harness::mixer_log) {
+        require(entry.compare(0, 4, "play") != 0 || entry.compare(entry.size() - 2, 2, " ?") != 0,
+                "a sound request with an effect outside the table");
     }
-    harness::sound_log.clear();
     harness::mixer_log.clear();
     harness::play_timing.clear();
 }
@@ -183,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         broken("cannot write the saved game");
     }
     harness::reset();
-    harness::clear_world();
+    clear_world();
     srand(1);
 
     load_saved_game(state_path.c_str());
@@ -200,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the game saves after any of this loads back sane, and then holds still.
     save_saved_game(state_path.c_str());
-    harness::clear_world();
+    clear_world();
     load_saved_game(state_path.c_str());
     loaded_world::check_ranges();
     loaded_world::check_round_trip(resave_path);

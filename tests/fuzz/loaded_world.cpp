@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game.h"
-#include "gfx/gfx.h"
+#include "game/world.h"
 #include "harness.h"
-#include "shell/shell.h"
+#include "shell/saved_game.h"
+#include "shell/screen_size.h"
 #include "world_invariants.h"
 
 namespace loaded_world {
@@ -78,7 +78,7 @@ void check_ranges()
     require(ship_active == 0 || ship_active == 1, "loaded ship_active outside 0..1");
     require(lives >= 0 && lives <= 255, "loaded lives outside 0..255");
     require(level >= 0 && level <= 255, "loaded level outside 0..255");
-    require(respawn_timer >= 0 && respawn_timer <= RESPAWN_TIMER_MAX, "loaded respawn_timer outside 0..100");
+    require(respawn_timer >= 0 && respawn_timer <= GAME_OVER_FRAMES, "loaded respawn_timer outside 0..100");
     require(score >= 0 && score <= SCORE_MAX && high_score >= 0 && high_score <= SCORE_MAX,
             "loaded score outside its range");
     require(ship_x >= 0 && ship_x < SHIP_SPAN_X && ship_y >= 0 && ship_y < SHIP_SPAN_Y,
@@ -87,7 +87,7 @@ void check_ranges()
     require(ship_heading >= 0 && ship_heading < FULL_TURN, "loaded ship_heading outside 0..359");
     for (const Shot &shot : shots) {
         if (shot.life >= 0) {
-            require(shot.life <= SHOT_LIFE_MAX && on_field(shot.x, shot.y) && speed_ok(shot.vx) &&
+            require(shot.life <= SHOT_LIFE && on_field(shot.x, shot.y) && speed_ok(shot.vx) &&
                         speed_ok(shot.vy),
                     "a loaded shot outside its ranges");
         }
@@ -98,19 +98,19 @@ void check_ranges()
         }
         require(rock.active == 1 && rock.size >= 1 && rock.size <= ROCK_SIZE_MAX && on_field(rock.x, rock.y) &&
                     speed_ok(rock.vx) && speed_ok(rock.vy) && rock.heading >= 0 &&
-                    rock.heading < FULL_TURN && rock.spin >= SPIN_MIN && rock.spin <= SPIN_MAX,
+                    rock.heading < FULL_TURN && rock.spin >= ROCK_SPIN_MIN && rock.spin <= SPIN_MAX,
                 "a loaded rock outside its ranges");
         for (int k = 0; k < OUTLINE_POINTS; k++) {
             const int32_t first = VERTEX_SPACING * k;
             require(rock.outline[k].inset >= 0 && rock.outline[k].inset <= INSET_MAX &&
                         rock.outline[k].angle >= first &&
-                        rock.outline[k].angle <= first + VERTEX_SPREAD,
+                        rock.outline[k].angle <= first + VERTEX_OFFSET_MAX,
                     "a loaded outline point outside its ranges");
         }
     }
     for (const Spark &spark : sparks) {
         if (spark.life > 0) {
-            require(spark.life <= SPARK_LIFE_MAX && on_field(spark.x, spark.y) && speed_ok(spark.vx) &&
+            require(spark.life <= SPARK_LIFE && on_field(spark.x, spark.y) && speed_ok(spark.vx) &&
                         speed_ok(spark.vy),
                     "a loaded spark outside its ranges");
         }
@@ -119,15 +119,16 @@ void check_ranges()
 
 void check_round_trip(const std::string &path)
 {
-    const world_invariants::Snapshot loaded = world_invariants::Snapshot::take();
+    const WorldState loaded = take_world();
     save_saved_game(path.c_str());
-    harness::clear_world();
+    clear_world();
     load_saved_game(path.c_str());
-    world_invariants::Snapshot again = world_invariants::Snapshot::take();
+    WorldState again = take_world();
     // The banner is not part of the file.
     memcpy(again.banner_text, loaded.banner_text, sizeof again.banner_text);
     again.banner_timer = loaded.banner_timer;
-    require(again == loaded, "a loaded world did not survive a save and a load");
+    require(world_invariants::same_world(again, loaded),
+            "a loaded world did not survive a save and a load");
 }
 
 } // namespace loaded_world

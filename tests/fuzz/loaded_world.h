@@ -3,24 +3,19 @@
 #ifndef ORBITSHARD_FUZZ_LOADED_WORLD_H
 #define ORBITSHARD_FUZZ_LOADED_WORLD_H
 
-#include <climits>
 #include <cstdint>
 #include <string>
 
+#include "game/world.h"
+#include "shell/saved_game.h"
+
 namespace loaded_world {
 
-// The ranges the loader brings values into, beyond the world's own spans.
-constexpr int32_t SPEED_MAX = 1 << 24;
-constexpr int32_t SCORE_MAX = INT32_MAX - 50;
-constexpr int32_t RESPAWN_TIMER_MAX = 100;
-constexpr int32_t SHOT_LIFE_MAX = 30;
-constexpr int32_t SPARK_LIFE_MAX = 16;
-constexpr int32_t ROCK_SIZE_MAX = 4;
-constexpr int32_t SPIN_MIN = -3;
-constexpr int32_t SPIN_MAX = 2;
-constexpr int32_t INSET_MAX = 2;
-constexpr int32_t VERTEX_SPACING = 60; // outline point k lies at 60k + 0..39 degrees
-constexpr int32_t VERTEX_SPREAD = 39;
+// The ranges the loader brings values into: the world's own (game/world.h) and its limits of
+// speed and score (shell/saved_game.h).
+constexpr int32_t SPIN_MAX = ROCK_SPIN_MIN + ROCK_SPINS - 1;
+constexpr int32_t INSET_MAX = OUTLINE_INSETS - 1;
+constexpr int32_t VERTEX_OFFSET_MAX = VERTEX_SPREAD - 1; // outline point k at 60k + 0..39
 
 // Reports `what` on the standard error stream and aborts, which libFuzzer records as a finding.
 [[noreturn]] void broken(const std::string &what);

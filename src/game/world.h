@@ -1,7 +1,7 @@
-// game.h -- the game world: its global state and records, the rules that spawn, score,
-// move and collide things, the play loop and the drawing of a play frame.
-#ifndef ORBITSHARD_GAME_H
-#define ORBITSHARD_GAME_H
+// world.h -- the game world: its records, their slot counts and ranges, the fixed places and
+// spans of the field, and the global state every rule reads and writes.
+#ifndef ORBITSHARD_WORLD_H
+#define ORBITSHARD_WORLD_H
 
 #include <cstdint>
 
@@ -51,7 +51,9 @@ constexpr int SPARK_SLOTS = 25;
 constexpr int OUTLINE_POINTS = 6;
 constexpr int BANNER_TEXT_SIZE = 24;
 
-// The ship lives in 1/16 pixel; its play field wraps at these spans.
+// The ship lives in 1/16 pixel (its coordinates and speeds shifted right by 4 are pixels); its
+// play field wraps at these spans.
+constexpr int SHIP_UNIT_SHIFT = 4;
 constexpr int32_t SHIP_SPAN_X = 5120;
 constexpr int32_t SHIP_SPAN_Y = 3840;
 
@@ -62,6 +64,24 @@ constexpr int32_t SHIP_HOME_HEADING = 90;
 
 constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
+
+// --- Ranges of the world's values: the rules make their values in them, and the saved-game
+// loader brings a stored world back into the same ranges (the fuzzer proves it for any file).
+// The rules still guard the few places where a value outside them would divide by zero, index
+// outside a table or ask for unbounded work (rock sizes of -1 or 0, a size choosing its effect,
+// a spark count beyond the slots): tests and benchmarks hand them worlds that never passed the
+// loader, and there a stray value must cost a wrong picture at most, never the process.
+constexpr int32_t SHOT_LIFE = 30;         // a shot's life when fired, the longest
+constexpr int32_t SPARK_LIFE = 16;        // a spark's life when spawned, the longest
+constexpr int32_t RESPAWN_FRAMES = 30;    // the pause after a lost ship
+constexpr int32_t GAME_OVER_FRAMES = 100; // the pause after the last ship, the longest countdown
+constexpr int32_t ROCK_SIZE_MIN = 1;      // the smallest rock, which breaks into nothing
+constexpr int32_t ROCK_SIZE_MAX = 4;
+constexpr int32_t ROCK_SPINS = 6;         // a rock's spin is drawn as one of -3..2
+constexpr int32_t ROCK_SPIN_MIN = -3;
+constexpr int32_t OUTLINE_INSETS = 3;     // a vertex's inset is drawn as one of 0..2
+constexpr int32_t VERTEX_SPACING = 60;    // vertex k lies at 60k + 0..39 degrees
+constexpr int32_t VERTEX_SPREAD = 40;
 
 // --- World state (defined in world_state.cpp).
 
@@ -84,25 +104,22 @@ extern Rock rocks[ROCK_SLOTS];
 extern Shot shots[SHOT_SLOTS];
 extern Spark sparks[SPARK_SLOTS];
 
-// --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
+// --- The whole world at once (world_state.cpp): every global above, in the same order, for
+// the tests, the benchmarks and the invariant checker to take and put back. The records hold
+// only 32-bit fields and the banner is a whole number of them, so it has no padding.
+struct WorldState {
+    int32_t ship_x, ship_y, ship_vx, ship_vy, ship_heading;
+    int32_t ship_active, respawn_timer, lives, score, high_score, level, resume_available;
+    char banner_text[BANNER_TEXT_SIZE];
+    int32_t banner_timer;
+    Rock rocks[ROCK_SLOTS];
+    Shot shots[SHOT_SLOTS];
+    Spark sparks[SPARK_SLOTS];
+};
 
-void new_game();
-void start_level();
-void spawn_rock(int32_t x, int32_t y, int32_t vx, int32_t vy, int32_t size);
-void spawn_spark(int32_t x, int32_t y, int32_t vx, int32_t vy);
-void fire_shot(int32_t x, int32_t y, int32_t heading, int32_t base_vx, int32_t base_vy);
-void award_points(int32_t points);
-void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count);
-
-// --- World update (world_update.cpp): moves everything one frame; returns the rocks in use.
-int update_world(int frame_counter);
-// With no rock left in use, the next level starts (run after the frame has been drawn).
-void apply_level_clear(int live_rocks);
-
-// --- Play loop (play_loop.cpp): 1 when the user asked to quit, 0 to go back to the title.
-int run_game();
-
-// --- Frame rendering (frame_render.cpp): everything of a play frame after the background blit.
-void draw_frame(int frame_counter, int thrust_held);
+WorldState take_world();
+void restore_world(const WorldState &state);
+// Every global back to 0, every slot free: the world at program start.
+void clear_world();
 
 #endif

@@ -1,0 +1,25 @@
+// media.h -- media start-up: video, joystick, the background, audio, the effects and the music,
+// with their fixed paths and the handles they leave.
+#ifndef ORBITSHARD_MEDIA_H
+#define ORBITSHARD_MEDIA_H
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "shell/sound.h"
+
+extern const char BACKGROUND_PATH[];                // the background image (BMP)
+extern const char ICON_PATH[];                      // the window icon (BMP, black is transparent)
+extern const char MUSIC_PATH[];                     // the music module (S3M)
+extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
+
+extern int fullscreen_requested;     // 0 once the full-screen mode has been refused
+extern SDL_Joystick *joystick;       // joystick 0, or null; never closed
+extern Mix_Chunk *effects[EFFECT_COUNT]; // the loaded effects, by EffectId
+extern Mix_Music *music_track;       // the looping music module
+
+// Seeds rand(), opens video, joystick, audio and loads the media; exits with status 1 on a
+// fatal failure, after a message on log_stream.
+void init_media();
+
+#endif

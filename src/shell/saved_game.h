@@ -1,0 +1,21 @@
+// saved_game.h -- "orbitshard-state.dat": the world kept from one run of the program to the next.
+#ifndef ORBITSHARD_SAVED_GAME_H
+#define ORBITSHARD_SAVED_GAME_H
+
+#include <cstdint>
+
+extern const char STATE_FILE_NAME[]; // the saved game, in the current directory
+
+// Limits a loaded world is kept within beyond the world's own ranges (game/world.h).
+// The most a rock scores (size 1): any score up to here can take one more award.
+constexpr int32_t SCORE_MAX = INT32_MAX - 50;
+// Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
+// velocity sums of a breaking rock all stay far inside 32 bits.
+constexpr int32_t SPEED_MAX = 1 << 24;
+
+// Restores the saved game from `path` (silently nothing when it is missing).
+void load_saved_game(const char *path);
+// Writes the saved game to `path`, keeping any earlier file until the new one is complete.
+void save_saved_game(const char *path);
+
+#endif

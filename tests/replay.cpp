@@ -1,0 +1,320 @@
+// replay.cpp -- plays golden-replay scripts through the harness and writes down what they leave.
+#include "replay.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "game/play_loop.h"
+#include "game/world.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
+#include "shell/screen.h"
+#include "title/title.h"
+#include "harness.h"
+
+namespace replay {
+
+namespace {
+
+constexpr int SCREEN_BITS = 16;          // the depth the game asks for
+constexpr int QUIT_MARGIN_FRAMES = 2000; // a session still running this long after its script
+constexpr int OBSERVED_FRAME_LIMIT = 100000;
+constexpr int SAVED_BYTES_PER_LINE = 32;
+
+struct KeyName {
+    const char *name;
+    SDLKey key;
+};
+
+const KeyName KEY_NAMES[] = {
+    {"space", SDLK_SPACE}, {"escape", SDLK_ESCAPE}, {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},
+    {"up", SDLK_UP},       {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT},
+};
+
+bool key_of(const std::string &name, SDLKey &key)
+{
+    for (const KeyName &entry : KEY_NAMES) {
+        if (name == entry.name) {
+            key = entry.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char *name_of(SDLKey key)
+{
+    for (const KeyName &entry : KEY_NAMES) {
+        if (key == entry.key) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+// Parses a whole decimal number in 0..max; no sign, no locale.
+bool parse_number(const std::string &word, unsigned long max, unsigned long &value)
+{
+    if (word.empty() || word.size() > 10) {
+        return false;
+    }
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value <= max;
+}
+
+bool parse_event(std::istringstream &words, const std::string &kind, SDL_Event &event)
+{
+    std::string argument;
+    words >> argument;
+    SDLKey key;
+    unsigned long button;
+    if ((kind == "key_down" || kind == "key_up") && key_of(argument, key)) {
+        event = kind == "key_down" ? harness::key_down(key) : harness::key_up(key);
+        return true;
+    }
+    if ((kind == "joy_down" || kind == "joy_up") && parse_number(argument, 255, button)) {
+        const int b = static_cast<int>(button);
+        event = kind == "joy_down" ? harness::joy_down(b) : harness::joy_up(b);
+        return true;
+    }
+    if (kind == "quit" && argument.empty()) {
+        event = harness::quit_event();
+        return true;
+    }
+    return false;
+}
+
+// FNV-1a over the 320x240 picture, every 16-bit pixel value low byte first, whatever the
+// machine's byte order; the padding at the end of a row is left out.
+std::string picture_hash()
+{
+    uint64_t hash = 14695981039346656037u;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211u;
+    };
+    const uint8_t *row = static_cast<const uint8_t *>(screen->pixels);
+    for (int y = 0; y < screen->h; y++, row += screen->pitch) {
+        for (int x = 0; x < screen->w; x++) {
+            uint16_t pixel;
+            memcpy(&pixel, row + 2 * x, sizeof pixel);
+            mix(static_cast<uint8_t>(pixel & 0xff));
+            mix(static_cast<uint8_t>(pixel >> 8));
+        }
+    }
+    char text[17];
+    snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string mixer_calls()
+{
+    std::string calls;
+    for (const std::string &entry : harness::mixer_log) {
+        if (!calls.empty()) {
+            calls += ',';
+        }
+        for (char c : entry) {
+            calls += c == ' ' ? ':' : c;
+        }
+    }
+    harness::mixer_log.clear();
+    harness::play_timing.clear();
+    return calls.empty() ? "-" : calls;
+}
+
+void add_saved_game(const std::string &label, const std::string &path,
+                    std::vector<std::string> &trace)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        trace.push_back(label + ":saved none");
+        return;
+    }
+    uint8_t bytes[SAVED_BYTES_PER_LINE];
+    for (size_t offset = 0;; offset += SAVED_BYTES_PER_LINE) {
+        const size_t got = fread(bytes, 1, sizeof bytes, file);
+        if (got == 0) {
+            break;
+        }
+        char line[64];
+        snprintf(line, sizeof line, ":saved %04zu ", offset);
+        std::string text = label + line;
+        for (size_t i = 0; i < got; i++) {
+            char hex[3];
+            snprintf(hex, sizeof hex, "%02x", bytes[i]);
+            text += hex;
+        }
+        trace.push_back(text);
+    }
+    fclose(file);
+}
+
+void play_session(int index, const Session &session, const std::string &state_path,
+                  const Observer &observe, std::vector<std::string> &trace)
+{
+    const std::string label = std::to_string(index + 1);
+    harness::reset();
+    // The game's start-up keeps channel 0 for the engine.
+    harness::reserved_channels = 1;
+    harness::use_fake_effects();
+    clear_world();
+    srand(session.seed);
+    load_saved_game(state_path.c_str());
+    int last_frame = 0;
+    for (const ScriptEvent &scripted : session.events) {
+        harness::at_frame(scripted.frame, scripted.event);
+        last_frame = scripted.frame > last_frame ? scripted.frame : last_frame;
+    }
+    harness::frame_limit = observe ? OBSERVED_FRAME_LIMIT : last_frame + QUIT_MARGIN_FRAMES;
+    harness::rand_calls = 0;
+    harness::mixer_log.clear();
+    bool title = true;
+    harness::on_flip = [&](int frame) {
+        trace.push_back(label + ":" + std::to_string(frame) + " " + picture_hash() + " " +
+                        std::to_string(harness::rand_calls) + " " + mixer_calls());
+        harness::rand_calls = 0;
+        if (observe) {
+            observe(index, frame, title);
+        }
+    };
+    // As main runs them.
+    for (;;) {
+        title = true;
+        if (run_title_screen() != 0) {
+            break;
+        }
+        title = false;
+        if (run_game() != 0) {
+            break;
+        }
+    }
+    harness::on_flip = nullptr;
+    save_saved_game(state_path.c_str());
+    add_saved_game(label, state_path, trace);
+}
+
+} // namespace
+
+bool parse_script(const std::string &text, std::vector<Session> &sessions, std::string &error)
+{
+    sessions.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); number++) {
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos) {
+            line.erase(comment);
+        }
+        std::istringstream words(line);
+        std::string first, second;
+        if (!(words >> first)) {
+            continue;
+        }
+        words >> second;
+        unsigned long value;
+        SDL_Event event;
+        std::string rest;
+        if (first == "session" && parse_number(second, UINT32_MAX, value) && !(words >> rest)) {
+            sessions.push_back(Session{});
+            sessions.back().seed = static_cast<unsigned>(value);
+        } else if (!sessions.empty() && parse_number(first, 1000000, value) && value > 0 &&
+                   parse_event(words, second, event) && !(words >> rest)) {
+            sessions.back().events.push_back({static_cast<int>(value), event});
+        } else {
+            error = "line " + std::to_string(number) + ": " + line;
+            return false;
+        }
+    }
+    if (sessions.empty()) {
+        error = "no session";
+        return false;
+    }
+    return true;
+}
+
+std::string format_script(const std::vector<Session> &sessions)
+{
+    std::string text;
+    for (const Session &session : sessions) {
+        text += "session " + std::to_string(session.seed) + "\n";
+        for (const ScriptEvent &scripted : session.events) {
+            const SDL_Event &e = scripted.event;
+            text += std::to_string(scripted.frame) + " ";
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+                text += e.type == SDL_KEYDOWN ? "key_down " : "key_up ";
+                const char *name = name_of(e.key.keysym.sym);
+                text += name != nullptr ? name : "?";
+            } else if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) {
+                text += e.type == SDL_JOYBUTTONDOWN ? "joy_down " : "joy_up ";
+                text += std::to_string(e.jbutton.button);
+            } else {
+                text += "quit";
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> play(const std::vector<Session> &sessions, const std::string &dir,
+                              const Observer &observe)
+{
+    if (screen == nullptr || screen->format->BitsPerPixel != SCREEN_BITS) {
+        harness::open_screen(SCREEN_BITS);
+    }
+    FILE *const previous_log = log_stream;
+    log_stream = tmpfile();
+    const std::string state_path = dir + "/" + STATE_FILE_NAME;
+    remove(state_path.c_str());
+    std::vector<std::string> trace;
+    for (size_t i = 0; i < sessions.size(); i++) {
+        play_session(static_cast<int>(i), sessions[i], state_path, observe, trace);
+    }
+    if (log_stream != nullptr) {
+        fclose(log_stream);
+    }
+    log_stream = previous_log;
+    return trace;
+}
+
+std::string first_difference(const std::vector<std::string> &expected,
+                             const std::vector<std::string> &actual)
+{
+    const auto label = [](const std::string &line) { return line.substr(0, line.find(' ')); };
+    for (size_t i = 0; i < expected.size() || i < actual.size(); i++) {
+        if (i >= actual.size()) {
+            return "the replay ended before frame " + label(expected[i]) + ": " + expected[i];
+        }
+        if (i >= expected.size()) {
+            return "the replay went on past its end: " + actual[i];
+        }
+        if (expected[i] != actual[i]) {
+            return "frame " + label(expected[i]) + " differs\n  expected: " + expected[i] +
+                   "\n  actual:   " + actual[i];
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> split_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace replay
