@@ -10,7 +10,80 @@ set(ORBITSHARD_APP_ID "invalid.orbitshard.Orbitshard")
 set(ORBITSHARD_INSTALL_COMPONENT orbitshard)
 
 set(ORBITSHARD_GAME_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orbitshard")
-set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data")
+# A distribution may keep a game's media apart from other programs' (Debian: share/games).
+set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data" CACHE STRING
+    "Where the media go, relative to the prefix")
+set(ORBITSHARD_ICON_DIR "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+set(ORBITSHARD_METAINFO_DIR "${CMAKE_INSTALL_DATADIR}/metainfo")
+set(ORBITSHARD_APPLICATIONS_DIR "${CMAKE_INSTALL_DATADIR}/applications")
+set(ORBITSHARD_MAN6_DIR "${CMAKE_INSTALL_MANDIR}/man6")
+
+# Before anything is installed, the directories below the prefix that this installation is about
+# to create are recorded beside the manifest, so that uninstall removes those and only those: a
+# directory that was there before, the prefix and its parents all stay. What an earlier
+# installation into the same tree recorded and still exists stays recorded, so installing twice
+# loses nothing.
+set(orbitshard_destinations "${ORBITSHARD_GAME_DIR}" "${ORBITSHARD_MEDIA_DIR}"
+    "${ORBITSHARD_ICON_DIR}" "${ORBITSHARD_METAINFO_DIR}" "${CMAKE_INSTALL_BINDIR}"
+    "${ORBITSHARD_APPLICATIONS_DIR}" "${ORBITSHARD_MAN6_DIR}")
+install(CODE "
+    set(orbitshard_destinations \"${orbitshard_destinations}\")
+    set(orbitshard_media_source \"${PROJECT_SOURCE_DIR}/data\")
+    set(orbitshard_media_dir \"${ORBITSHARD_MEDIA_DIR}\")
+    set(orbitshard_record_stem \"${PROJECT_BINARY_DIR}/install_directories\")
+" COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
+install(CODE [[
+    file(GLOB_RECURSE media_entries LIST_DIRECTORIES true RELATIVE "${orbitshard_media_source}"
+        "${orbitshard_media_source}/*")
+    foreach(entry IN LISTS media_entries)
+        if(IS_DIRECTORY "${orbitshard_media_source}/${entry}")
+            list(APPEND orbitshard_destinations "${orbitshard_media_dir}/${entry}")
+        endif()
+    endforeach()
+    # Named like the manifest that CMake writes for the same installation.
+    if(CMAKE_INSTALL_COMPONENT)
+        set(record "${orbitshard_record_stem}_${CMAKE_INSTALL_COMPONENT}.txt")
+    else()
+        set(record "${orbitshard_record_stem}.txt")
+    endif()
+    file(TO_CMAKE_PATH "${CMAKE_INSTALL_PREFIX}" prefix)
+    string(REGEX REPLACE "/+$" "" prefix "${prefix}")
+    string(APPEND prefix "/")
+    string(LENGTH "${prefix}" prefix_length)
+
+    # The first line names the DESTDIR: the lines after it are paths inside that tree.
+    set(destdir_line "#DESTDIR=$ENV{DESTDIR}")
+    set(created "")
+    if(EXISTS "${record}")
+        file(STRINGS "${record}" earlier)
+        list(POP_FRONT earlier earlier_destdir_line)
+        foreach(dir IN LISTS earlier)
+            string(SUBSTRING "${dir}" 0 ${prefix_length} head)
+            if(earlier_destdir_line STREQUAL destdir_line AND head STREQUAL prefix AND
+               IS_DIRECTORY "$ENV{DESTDIR}${dir}")
+                list(APPEND created "${dir}")
+            endif()
+        endforeach()
+    endif()
+    foreach(dir IN LISTS orbitshard_destinations)
+        if(NOT IS_ABSOLUTE "${dir}")
+            set(dir "${prefix}${dir}")
+        endif()
+        while(NOT EXISTS "$ENV{DESTDIR}${dir}")
+            string(SUBSTRING "${dir}" 0 ${prefix_length} head)
+            string(LENGTH "${dir}" length)
+            if(NOT head STREQUAL prefix OR length LESS_EQUAL prefix_length)
+                break()
+            endif()
+            list(APPEND created "${dir}")
+            get_filename_component(dir "${dir}" DIRECTORY)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES created)
+    list(PREPEND created "${destdir_line}")
+    list(JOIN created "\n" lines)
+    file(WRITE "${record}" "${lines}\n")
+]] COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
 install(TARGETS orbitshard
     RUNTIME DESTINATION "${ORBITSHARD_GAME_DIR}"
@@ -19,14 +92,14 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/"
     DESTINATION "${ORBITSHARD_MEDIA_DIR}"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 install(FILES "${PROJECT_SOURCE_DIR}/data/icons/orbitshard.svg"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+    DESTINATION "${ORBITSHARD_ICON_DIR}"
     RENAME "${ORBITSHARD_APP_ID}.svg"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
 configure_file("${PROJECT_SOURCE_DIR}/dist/orbitshard.metainfo.xml.in"
     "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
+    DESTINATION "${ORBITSHARD_METAINFO_DIR}"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
 # The path an install directory will have, with the prefix left to be read while installing:
@@ -41,8 +114,8 @@ endfunction()
 orbitshard_installed_path(game_dir "${ORBITSHARD_GAME_DIR}")
 orbitshard_installed_path(media_dir "${ORBITSHARD_MEDIA_DIR}")
 orbitshard_installed_path(bin_dir "${CMAKE_INSTALL_BINDIR}")
-orbitshard_installed_path(applications_dir "${CMAKE_INSTALL_DATADIR}/applications")
-orbitshard_installed_path(man6_dir "${CMAKE_INSTALL_MANDIR}/man6")
+orbitshard_installed_path(applications_dir "${ORBITSHARD_APPLICATIONS_DIR}")
+orbitshard_installed_path(man6_dir "${ORBITSHARD_MAN6_DIR}")
 
 # The launcher, the menu entry and the manual page name installed paths, so they are filled in
 # while installing, each with the quoting of its own format.
@@ -91,9 +164,11 @@ install(CODE [[
     file(INSTALL "${orbitshard_staged}/orbitshard.6" DESTINATION "${orbitshard_man6_dir}")
 ]] COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
-# CMake has no uninstall of its own: this removes what the last `cmake --install` listed.
+# CMake has no uninstall of its own: this removes what the last `cmake --install` listed, and the
+# directories the installations recorded as their own.
 add_custom_target(uninstall
     COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt"
+            "-DDIRECTORIES=${PROJECT_BINARY_DIR}/install_directories.txt"
             -P "${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake"
     COMMENT "Removing the files listed in install_manifest.txt"
     VERBATIM)

@@ -1,8 +1,10 @@
-# uninstall.cmake -- removes every file an installation listed in its manifest.
-# Usage: [DESTDIR=<dir>] cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
-# The manifest lists the paths without DESTDIR: give the same DESTDIR as to the installation.
-# Directories that end up empty are removed only inside a directory named orbitshard, so shared
-# ones like share/applications stay.
+# uninstall.cmake -- removes every file an installation listed in its manifest, then the
+# directories the installation recorded as created by itself, where they are left empty.
+# Usage: [DESTDIR=<dir>] cmake -DMANIFEST=<build>/install_manifest.txt
+#            [-DDIRECTORIES=<build>/install_directories.txt] -P uninstall.cmake
+# Both lists name paths without DESTDIR: give the same DESTDIR as to the installation. A
+# directory that is not recorded is never removed, so shared ones like share/applications, and
+# any that existed before the installation, stay.
 if(NOT DEFINED MANIFEST)
     message(FATAL_ERROR "uninstall: pass -DMANIFEST=<path of install_manifest.txt>")
 endif()
@@ -11,7 +13,6 @@ if(NOT EXISTS "${MANIFEST}")
 endif()
 
 file(STRINGS "${MANIFEST}" installed_files)
-set(own_dirs "")
 foreach(listed IN LISTS installed_files)
     set(path "$ENV{DESTDIR}${listed}")
     if(EXISTS "${path}" OR IS_SYMLINK "${path}")
@@ -20,19 +21,20 @@ foreach(listed IN LISTS installed_files)
     else()
         message(STATUS "Already gone: ${path}")
     endif()
-    get_filename_component(dir "${path}" DIRECTORY)
-    while(dir MATCHES "/orbitshard(/|$)")
-        list(APPEND own_dirs "${dir}")
-        get_filename_component(dir "${dir}" DIRECTORY)
-    endwhile()
 endforeach()
 
+if(NOT DEFINED DIRECTORIES OR NOT EXISTS "${DIRECTORIES}")
+    message(STATUS "No record of the directories the installation created: they stay")
+    return()
+endif()
+file(STRINGS "${DIRECTORIES}" created_dirs)
 # Deepest first, so that a directory is empty once its subdirectories are gone.
-list(REMOVE_DUPLICATES own_dirs)
-list(SORT own_dirs ORDER DESCENDING)
-foreach(dir IN LISTS own_dirs)
+list(SORT created_dirs ORDER DESCENDING)
+foreach(listed IN LISTS created_dirs)
+    set(dir "$ENV{DESTDIR}${listed}")
     file(GLOB entries LIST_DIRECTORIES true "${dir}/*")
     if(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}" AND NOT entries)
+        message(STATUS "Removing: ${dir}/")
         file(REMOVE_RECURSE "${dir}")
     endif()
 endforeach()

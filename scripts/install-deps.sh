@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Usage: scripts/install-deps.sh build|test|emulated|arm
+# Usage: scripts/install-deps.sh build|test|emulated|arm|deb [SOURCE_DIR]
 #   build     what builds and runs the game
 #   test      everything ./test.sh needs (the build packages as well)
 #   emulated  what the suite needs inside the ARM root: build and test, without the native group
 #   arm       what scripts/arm-check.sh needs on this machine to make and enter that root
+#   deb       the packaging tools, and the build dependencies of SOURCE_DIR/debian/control
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,22 +15,47 @@ case "$want" in
     test) groups="build test native" ;;
     emulated) groups="build test" ;;
     arm) groups="arm" ;;
-    *) echo "usage: $0 build|test|emulated|arm" >&2; exit 2 ;;
+    deb) groups="deb" ;;
+    *) echo "usage: $0 build|test|emulated|arm|deb [SOURCE_DIR]" >&2; exit 2 ;;
 esac
+source_dir=${2:-}
 
 # The listed packages of the wanted groups, one a line; with "versioned", only those whose name
 # holds CLANG, else only the others.
 listed() {
-    local kind=$1 package group
-    while read -r package group _; do
+    local kind=$1 package package_groups group wanted
+    while read -r package package_groups; do
         case "$package" in ''|'#'*) continue ;; esac
-        case " $groups " in *" $group "*) ;; *) continue ;; esac
+        wanted=no
+        for group in $package_groups; do
+            case " $groups " in *" $group "*) wanted=yes ;; esac
+        done
+        [ "$wanted" = yes ] || continue
         case "$package" in
             *CLANG*) [ "$kind" = versioned ] || continue ;;
             *) [ "$kind" = plain ] || continue ;;
         esac
         echo "$package"
     done < "$here/debian-packages.txt"
+}
+
+# Sets sudo to what runs apt-get as root here; the arguments are what is missing, named should
+# that be impossible.
+need_root() {
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "install-deps: this is not a Debian system; missing:" >&2
+        printf '  %s\n' "$@" >&2
+        exit 1
+    fi
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "install-deps: need root or sudo to install: $*" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
 }
 
 install_missing() {
@@ -44,22 +70,8 @@ install_missing() {
         return 0
     fi
 
-    if ! command -v apt-get >/dev/null 2>&1; then
-        echo "install-deps: these packages are missing and this is not a Debian system:" >&2
-        printf '  %s\n' "${missing[@]}" >&2
-        exit 1
-    fi
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
-            exit 1
-        fi
-        sudo=(sudo)
-    fi
-
+    need_root "${missing[@]}"
     echo "install-deps: installing with apt-get: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
     if ! "${sudo[@]}" apt-get update -q ||
         ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
         echo "install-deps: apt-get could not install: ${missing[*]}" >&2
@@ -82,4 +94,16 @@ if [ ${#versioned[@]} -gt 0 ]; then
             ;;
     esac
     install_missing "${versioned[@]//CLANG/$clang_major}"
+fi
+
+# The build dependencies of a source tree: dpkg checks them as it reads debian/control, apt
+# installs them from the same file.
+if [ -n "$source_dir" ] && ! (cd "$source_dir" && dpkg-checkbuilddeps >/dev/null 2>&1); then
+    need_root "the build dependencies of $source_dir"
+    echo "install-deps: installing the build dependencies of $source_dir"
+    if ! "${sudo[@]}" apt-get update -q ||
+        ! "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends "$source_dir"; then
+        echo "install-deps: apt-get could not install the build dependencies of $source_dir" >&2
+        exit 1
+    fi
 fi

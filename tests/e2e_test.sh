@@ -10,7 +10,9 @@
 # Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
-# Every tool's messages and numbers in one form, whatever the caller's locale.
+# Every tool's messages and numbers in one form, whatever the caller's locale; the game itself
+# runs in the caller's own locale, as it would for the player (an empty LC_ALL counts as unset).
+game_locale="LC_ALL=${LC_ALL-}"
 export LC_ALL=C
 
 case_name=${1:?case}
@@ -134,7 +136,7 @@ NO_LEAK_CHECK="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_game() {
     local dir=$1
     shift
-    (cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$@" \
+    (cd "$dir" && exec env "$game_locale" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$@" \
         "$game") </dev/null >"$dir/output.txt" 2>&1 &
     game_pid=$!
     window=
@@ -444,8 +446,8 @@ case_bare_x_server() {
         --prefix "$prefix" >"$scratch/install.log" 2>&1 || fail "cmake --install: $(cat "$scratch/install.log")"
     run="$home/.local/share/orbitshard"
     env -u XDG_DATA_HOME -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
-        -u SDL12COMPAT_MAX_VIDMODE HOME="$home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-        "$NO_LEAK_CHECK" "$prefix/bin/orbitshard" </dev/null >"$scratch/output.txt" 2>&1 &
+        -u SDL12COMPAT_MAX_VIDMODE "$game_locale" HOME="$home" SDL_VIDEODRIVER=x11 \
+        SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$prefix/bin/orbitshard" </dev/null >"$scratch/output.txt" 2>&1 &
     game_pid=$!
     window_size=640x480
     await "$scratch/title.bmp" title

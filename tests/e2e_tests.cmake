@@ -30,3 +30,6 @@ foreach(case IN ITEMS play sound close_window full_screen_key bare_x_server)
 endforeach()
 # It installs the game, as the install tests do, from the same build tree and its manifest.
 set_tests_properties(e2e.bare_x_server PROPERTIES RESOURCE_LOCK orbitshard_install)
+# It times the first sound after a key press in the recorded audio; tests running beside it on a
+# busy machine can delay the game's frames past what a player would notice.
+set_tests_properties(e2e.sound PROPERTIES RUN_SERIAL TRUE)

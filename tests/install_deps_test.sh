@@ -1,6 +1,8 @@
 #!/bin/sh
 # install_deps_test.sh -- scripts/install-deps.sh against stand-ins for dpkg-query, apt-get and
-# clang: the clang runtime is chosen by the installed clang's version and installed after clang.
+# clang: the clang runtime is chosen by the installed clang's version and installed after clang;
+# the packaging tools, with a source tree's build dependencies when they are not met; the ARM
+# root's packages without the native ones, and the tools that make that root.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -eu
 
@@ -33,17 +35,25 @@ cat > "$fakes/clang" <<'FAKE'
 exit 1
 FAKE
 printf '#!/bin/sh\necho 0\n' > "$fakes/id"
+# dpkg-checkbuilddeps: the build dependencies are met when $work/build-deps-met exists.
+cat > "$fakes/dpkg-checkbuilddeps" <<'FAKE'
+#!/bin/sh
+[ -f "$FAKE_WORK/build-deps-met" ]
+FAKE
 chmod +x "$fakes"/*
 
-# Runs the installer for the test packages with $1 installed (one name a line) and clang at
-# version $2 (empty: no clang); its status goes to $work/status, apt-get's calls to the log.
+# Runs the installer (for the test packages, unless arguments follow) with $1 installed (one
+# name a line) and clang at version $2 (empty: no clang); its status goes to $work/status,
+# apt-get's calls to the log.
 run() {
     printf '%s\n' "$1" > "$work/installed"
     rm -f "$work/clang-version" "$work/apt-get.log"
     touch "$work/apt-get.log"
     [ -z "$2" ] || echo "$2" > "$work/clang-version"
+    shift 2
+    [ $# -gt 0 ] || set -- test
     status=0
-    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" test \
+    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" "$@" \
         > "$work/output" 2>&1 || status=$?
 }
 
@@ -74,23 +84,37 @@ run "$(echo "$every_package" | sed 's/CLANG/14/')" 19.1.7
 # No clang to ask, even after the first install: a clear failure, not a guessed package.
 run "" ""
 [ "$status" -ne 0 ] && grep -q "no clang" "$work/output" || fail "no clang: status $status: $(cat "$work/output")"
+
+# The packaging tools; a source tree's build dependencies only when dpkg finds them unmet.
+mkdir "$work/tree"
+deb_tools=$(awk '!/^#/ { for (i = 2; i <= NF; i++) if ($i == "deb") printf " %s", $1 }' "$source/scripts/debian-packages.txt")
+for met in yes no; do
+    rm -f "$work/build-deps-met"
+    [ "$met" = no ] || touch "$work/build-deps-met"
+    run "" "" deb "$work/tree"
+    [ "$status" -eq 0 ] || fail "deb, met $met: status $status: $(cat "$work/output")"
+    grep -qx "install -y -q --no-install-recommends${deb_tools}" "$work/apt-get.log" ||
+        fail "deb, met $met: not the packaging tools: $(cat "$work/apt-get.log")"
+    if [ "$met" = no ]; then
+        grep -qx "build-dep -y -q --no-install-recommends $work/tree" "$work/apt-get.log" ||
+            fail "unmet build dependencies not installed: $(cat "$work/apt-get.log")"
+    elif grep -q build-dep "$work/apt-get.log"; then
+        fail "met build dependencies installed again: $(cat "$work/apt-get.log")"
+    fi
+done
+
 # Inside the ARM root: the build and test packages without the native ones (armel has no valgrind,
 # and no clang is there to choose a runtime by); for the ARM check itself, its two tools alone.
-run_mode() {
-    : > "$work/installed"
-    rm -f "$work/clang-version"
-    : > "$work/apt-get.log"
-    FAKE_WORK=$work PATH="$fakes:$PATH" "$source/scripts/install-deps.sh" "$1" > "$work/output" 2>&1 ||
-        fail "$1: $(cat "$work/output")"
-    asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
-}
-run_mode emulated
+run "" "" emulated
+[ "$status" -eq 0 ] || fail "emulated: status $status: $(cat "$work/output")"
+asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
 for package in g++ libsdl-mixer1.2-dev libgtest-dev groff-base; do
     case "$asked" in *" $package "*) ;; *) fail "emulated: $package not asked for:$asked" ;; esac
 done
-for package in valgrind clang xvfb; do
+for package in valgrind clang xvfb dpkg-dev qemu-user-static; do
     case "$asked" in *" $package "*) fail "emulated: $package asked for:$asked" ;; esac
 done
-run_mode arm
-[ "$asked" = " qemu-user-static debootstrap " ] || fail "arm: asked for:$asked"
-echo "install-deps: clang runtime chosen by clang's version; the ARM root's packages and tools"
+run "" "" arm
+asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
+[ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap " ] || fail "arm: status $status, asked for:$asked"
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools"

@@ -2,12 +2,15 @@
 # install_test.sh -- the installation, case by case: staged into a DESTDIR, validated and removed
 # again; and the launcher run for real, by several players, from installed prefixes.
 # Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR COMPONENT APP_ID WORK_DIR
+#                        BIN_DIR GAME_DIR MEDIA_DIR   (the configured layout, relative to the prefix)
 # Exit status 77 means a validator is not installed and the case was skipped.
 set -eu
 
 case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
+bin_dir=$8 game_dir=$9 media_dir=${10}
 stage=$work/stage
 manifest=$work/stage.manifest
+. "$(dirname "$0")/game_process.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -21,7 +24,8 @@ skip_without() {
     fi
 }
 
-# Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3.
+# Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3 and the
+# record of the directories it created as $3.directories.
 install_into() {
     if [ -n "$2" ]; then
         DESTDIR=$2 "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
@@ -29,14 +33,21 @@ install_into() {
         env -u DESTDIR "$cmake" --install "$build" --component "$component" --prefix "$1" >/dev/null
     fi
     cp "$build/install_manifest_$component.txt" "$3"
+    cp "$build/install_directories_$component.txt" "$3.directories"
 }
 
-# The files the GNU default layout puts under prefix /usr, relative to the DESTDIR.
+# Uninstalls what manifest $1 lists, with DESTDIR $2 (empty for none).
+uninstall_from() {
+    env -u DESTDIR ${2:+DESTDIR="$2"} "$cmake" "-DMANIFEST=$1" "-DDIRECTORIES=$1.directories" \
+        -P "$source/cmake/uninstall.cmake" >/dev/null
+}
+
+# The files the configured layout puts under prefix /usr, relative to the DESTDIR.
 staged_files() {
-    echo usr/bin/orbitshard
-    echo usr/libexec/orbitshard/orbitshard
-    echo usr/share/orbitshard/data/images/redspot-e.bmp
-    echo usr/share/orbitshard/data/icons/orbitshard-32.bmp
+    echo "usr/$bin_dir/orbitshard"
+    echo "usr/$game_dir/orbitshard"
+    echo "usr/$media_dir/images/redspot-e.bmp"
+    echo "usr/$media_dir/icons/orbitshard-32.bmp"
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
@@ -51,10 +62,10 @@ check_stage() {
     for file in $(staged_files); do
         [ -f "$stage/$file" ] || fail "not installed: $file"
     done
-    for program in usr/bin/orbitshard usr/libexec/orbitshard/orbitshard; do
+    for program in "usr/$bin_dir/orbitshard" "usr/$game_dir/orbitshard"; do
         [ -x "$stage/$program" ] || fail "not executable: $program"
     done
-    diff -r "$source/data" "$stage/usr/share/orbitshard/data" || fail "the media differ from data/"
+    diff -r "$source/data" "$stage/usr/$media_dir" || fail "the media differ from data/"
     cmp "$source/data/icons/orbitshard.svg" \
         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "wrong icon"
 
@@ -67,7 +78,7 @@ check_stage() {
         fail "installed files name the DESTDIR"
     fi
     desktop=$stage/usr/share/applications/$app_id.desktop
-    grep -qx 'Exec="/usr/bin/orbitshard"' "$desktop" || fail "Exec is not the launcher: $desktop"
+    grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\"" "$desktop" || fail "Exec is not the launcher: $desktop"
     grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
 }
 
@@ -98,51 +109,44 @@ check_man_page() {
 
 check_uninstall() {
     [ -f "$manifest" ] || fail "nothing staged"
-    DESTDIR=$stage "$cmake" "-DMANIFEST=$manifest" -P "$source/cmake/uninstall.cmake" >/dev/null
-    left=$(find "$stage" ! -type d)
+    uninstall_from "$manifest" "$stage"
+    # Every directory below the prefix was made by the installation, so only the prefix is left.
+    left=$(find "$stage" -mindepth 1 ! -path "$stage/usr")
     [ -z "$left" ] || fail "left behind after uninstall: $left"
-    for dir in usr/share/orbitshard usr/libexec/orbitshard; do
-        [ ! -e "$stage/$dir" ] || fail "directory left behind: $dir"
-    done
-    rm -rf "$stage" "$manifest"
+    rm -rf "$stage" "$manifest" "$manifest.directories"
 }
 
-# Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
-# seen in /proc), i.e. a close will reach the game. Fails when it ends or takes too long.
-wait_until_up() {
-    tries=0
-    while :; do
-        kill -0 "$1" 2>/dev/null || return 1
-        if [ -f "$2/stderr.txt" ]; then
-            [ -r "/proc/$1/status" ] || { sleep 1; return 0; }
-            caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status")
-            low=${caught#????????}
-            [ $((0x$low & 0x4000)) -eq 0 ] || return 0
-        fi
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || return 1
-        sleep 0.1
+# A prefix inside a directory named like the game (a clone of it, say) whose shared directories
+# existed, empty, before the game came: installed twice, uninstalled once, they and every parent
+# stay, and all the installation created is gone.
+check_uninstall_keeps_existing() {
+    root=$work/existing
+    prefix=$root/orbitshard/.local
+    rm -rf "$root"
+    existing="$bin_dir share/applications share/man/man6"
+    for dir in $existing; do
+        mkdir -p "$prefix/$dir"
     done
-}
+    install_into "$prefix" "" "$root.manifest"
+    install_into "$prefix" "" "$root.manifest"
+    [ -f "$prefix/share/man/man6/orbitshard.6" ] || fail "not installed into $prefix"
+    uninstall_from "$root.manifest" ""
 
-# Closes the game like the window manager would: SIGTERM, which SDL turns into SDL_QUIT (SIGINT
-# would not do, a background job ignores it). Repeated in case one arrives before events flow.
-close_game() {
-    tries=0
-    while kill -0 "$1" 2>/dev/null; do
-        if [ $((tries % 20)) -eq 0 ]; then
-            kill -TERM "$1" 2>/dev/null || true
-        fi
-        tries=$((tries + 1))
-        if [ "$tries" -ge 300 ]; then
-            kill -KILL "$1" 2>/dev/null || true
-            break
-        fi
-        sleep 0.1
+    left=$(find "$root" ! -type d)
+    [ -z "$left" ] || fail "left behind after uninstall: $left"
+    for dir in $existing; do
+        [ -d "$prefix/$dir" ] || fail "removed $dir, which existed before the installation"
     done
-    status=0
-    wait "$1" || status=$?
-    return "$status"
+    # Exactly those and their parents.
+    expected=$(for dir in $existing; do
+        while [ "$dir" != . ]; do
+            echo "./$dir"
+            dir=$(dirname "$dir")
+        done
+    done | sort -u | tr '\n' ' ')
+    left=$(cd "$prefix" && find . -mindepth 1 -type d | sort | tr '\n' ' ')
+    [ "$left" = "$expected" ] || fail "directories after uninstall: $left, not $expected"
+    rm -rf "$root" "$root.manifest" "$root.manifest.directories"
 }
 
 # Runs the launcher of prefix $1 as the player whose files go to $2, with the environment
@@ -151,7 +155,7 @@ play() {
     prefix=$1 dir=$2
     shift 2
     rm -f "$dir/stderr.txt"
-    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/bin/orbitshard" --any-argument &
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" --any-argument &
     pid=$!
     if ! wait_until_up "$pid" "$dir"; then
         kill -KILL "$pid" 2>/dev/null || true
@@ -162,8 +166,8 @@ play() {
     [ -f "$dir/stderr.txt" ] || fail "no stderr.txt in $dir"
     [ -f "$dir/orbitshard-state.dat" ] || fail "no orbitshard-state.dat in $dir"
     [ -L "$dir/data" ] || fail "$dir/data is not a link"
-    [ "$(readlink "$dir/data")" = "$prefix/share/orbitshard/data" ] ||
-        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/share/orbitshard/data"
+    [ "$(readlink "$dir/data")" = "$prefix/$media_dir" ] ||
+        fail "$dir/data points at $(readlink "$dir/data"), not at $prefix/$media_dir"
 }
 
 check_launcher() {
@@ -196,7 +200,7 @@ check_launcher() {
     own=$root/home-four/.local/share/orbitshard
     mkdir -p "$own/data"
     echo mine >"$own/data/mine"
-    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/bin/orbitshard" 2>"$root/refusal" &
+    env -u XDG_DATA_HOME HOME="$root/home-four" "$second/$bin_dir/orbitshard" 2>"$root/refusal" &
     pid=$!
     tries=0
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 50 ]; do
@@ -268,7 +272,7 @@ check_launcher_window() {
         env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
             -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/bin/orbitshard" &
+            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/$bin_dir/orbitshard" &
         pid=$!
         if ! wait_until_up "$pid" "$home/.local/share/orbitshard"; then
             kill -KILL "$pid" 2>/dev/null || true
@@ -296,6 +300,7 @@ case $case_name in
     metainfo) check_metainfo ;;
     man_page) check_man_page ;;
     uninstall) check_uninstall ;;
+    uninstall_keeps_existing) check_uninstall_keeps_existing ;;
     launcher) check_launcher ;;
     launcher_window) check_launcher_window ;;
     *) fail "unknown case $case_name" ;;

@@ -3,18 +3,21 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,7 +27,7 @@ namespace program_runner {
 
 namespace {
 
-constexpr uid_t NOBODY = 65534;
+const char UNPRIVILEGED_USER[] = "nobody";
 
 void put_u16(std::string &out, uint32_t value)
 {
@@ -64,13 +67,13 @@ ReadySignal open_ready_signal()
 }
 
 // In the child: hands the write end to the game, past exec, with the library that uses it.
-bool pass_ready_signal(const ReadySignal &ready)
+bool pass_ready_signal(const ReadySignal &ready, const std::string &library)
 {
     const int inherited = fcntl(ready.write_end, F_DUPFD, 3);
     if (inherited < 0) {
         return false;
     }
-    std::string preload = ORBITSHARD_READY_LIBRARY;
+    std::string preload = library;
     const char *earlier = getenv("LD_PRELOAD");
     if (earlier != nullptr && *earlier != '\0') {
         preload += std::string(":") + earlier;
@@ -85,7 +88,46 @@ bool reported_ready(const ReadySignal &ready)
     return read(ready.read_end, &byte, 1) == 1;
 }
 
+const fs::perms READABLE = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+
+// A copy of `source` in `reachable`, readable and executable by everyone. Returns its path.
+std::string copy_readable(const ScratchDir &reachable, const std::string &source, const char *name)
+{
+    const std::string copy = reachable.file(name);
+    fs::copy_file(source, copy);
+    fs::permissions(copy, READABLE);
+    return copy;
+}
+
+// The unprivileged user cannot be trusted to reach the build tree (a clone in a directory only
+// root may enter), so it runs a copy of the game from `reachable`, made world-readable, and reads
+// the sanitizer's suppressions from a copy there too. Returns the path of the copied game.
+std::string copy_for_unprivileged(const ScratchDir &reachable,
+                                  std::vector<std::pair<std::string, std::string>> &env)
+{
+    fs::permissions(reachable.path(), READABLE);
+    const std::string binary = copy_readable(reachable, ORBITSHARD_BINARY, "orbitshard");
+
+    const char *lsan = getenv("LSAN_OPTIONS");
+    const std::string key = "suppressions=";
+    std::string options = lsan != nullptr ? lsan : "";
+    const size_t at = options.find(key);
+    if (at != std::string::npos) {
+        const size_t from = at + key.size();
+        const size_t to = std::min(options.find(':', from), options.size());
+        const std::string copy = copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
+        env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, copy));
+    }
+    return binary;
+}
+
 } // namespace
+
+bool unprivileged_user_exists()
+{
+    return getpwnam(UNPRIVILEGED_USER) != nullptr;
+}
 
 ScratchDir::ScratchDir()
 {
@@ -125,7 +167,25 @@ void ScratchDir::copy_game_data() const
 
 Outcome run_program(const ScratchDir &dir, const Launch &run)
 {
-    const std::string error_path = dir.path() + "/.error-output";
+    // The runner's own files stay out of the directory under test, which may be read-only.
+    const ScratchDir capture;
+    const std::string error_path = capture.file("error-output");
+    std::string binary = ORBITSHARD_BINARY;
+    std::string ready_library = ORBITSHARD_READY_LIBRARY;
+    std::vector<std::pair<std::string, std::string>> env = run.env;
+    std::optional<ScratchDir> reachable;
+    const passwd *unprivileged = nullptr;
+    if (run.without_root && geteuid() == 0) {
+        unprivileged = getpwnam(UNPRIVILEGED_USER);
+        if (unprivileged == nullptr) {
+            throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
+        }
+        reachable.emplace();
+        binary = copy_for_unprivileged(*reachable, env);
+        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
+    }
+    const uid_t uid = unprivileged != nullptr ? unprivileged->pw_uid : 0;
+    const gid_t gid = unprivileged != nullptr ? unprivileged->pw_gid : 0;
     const ReadySignal ready = open_ready_signal();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -139,10 +199,10 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         }
         // A test runner may have left SIGTERM ignored; SDL only catches what is at its default.
         signal(SIGTERM, SIG_DFL);
-        for (const auto &[name, value] : run.env) {
+        for (const auto &[name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (run.quit_when_ready && !pass_ready_signal(ready)) {
+        if (run.quit_when_ready && !pass_ready_signal(ready, ready_library)) {
             _exit(126);
         }
         if (run.file_size_limit >= 0) {
@@ -153,17 +213,17 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
                 _exit(126);
             }
         }
-        if (run.without_root && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+        if (unprivileged != nullptr &&
+            (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
             _exit(126);
         }
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(ORBITSHARD_BINARY));
+        argv.push_back(const_cast<char *>(binary.c_str()));
         for (const std::string &arg : run.args) {
             argv.push_back(const_cast<char *>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(ORBITSHARD_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
 
@@ -193,7 +253,6 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
     outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
     outcome.log = read_file(dir.file("stderr.txt"));
     outcome.error_output = read_file(error_path);
-    unlink(error_path.c_str());
     return outcome;
 }
 

@@ -44,6 +44,9 @@ struct Launch {
     bool without_root = false;    // when started as root, run as "nobody": permissions then hold
 };
 
+// Whether there is a user "nobody" for `without_root` to run as.
+bool unprivileged_user_exists();
+
 // Runs the game binary in `dir` and waits for it to end (killing it past the time limit).
 Outcome run_program(const ScratchDir &dir, const Launch &run);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -170,11 +171,16 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
          EISDIR, true, false},
         {"a read-only directory",
          [](const ScratchDir &dir, Launch &run) {
+             // Readable by the unprivileged user root hands the run to, whatever the umask.
+             for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+                 chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+             }
              ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
              run.without_root = true;
          },
          EACCES, true, true},
     };
+    std::string skipped;
     for (const SaveFault &fault : faults) {
         SCOPED_TRACE(fault.name);
         ScratchDir dir;
@@ -185,6 +191,11 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
         run.env = {NO_AUDIO};
         run.quit_when_ready = true;
         fault.set_up(dir, run);
+        if (run.without_root && geteuid() == 0 && !unprivileged_user_exists()) {
+            skipped += std::string(fault.name) + ": root ignores permissions and there is no "
+                                                 "user nobody to run as. ";
+            continue;
+        }
 
         const Outcome outcome = run_program(dir, run);
         ASSERT_TRUE(outcome.exited) << outcome.error_output;
@@ -206,6 +217,9 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
             EXPECT_NE(outcome.error_output.find("Unable to initialize SDL_AUDIO: "), std::string::npos)
                 << "the diagnostics go to the standard error stream instead";
         }
+    }
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
     }
 }
 

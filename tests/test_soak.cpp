@@ -312,15 +312,7 @@ protected:
     // What main does at a quit and the next start: save, a fresh process, load.
     void restart_program()
     {
-        const WorldState before = take_world();
-        save_saved_game(state_path.c_str());
-        clear_world();
-        load_saved_game(state_path.c_str());
-        WorldState after = take_world();
-        // The banner is not stored.
-        memcpy(after.banner_text, before.banner_text, sizeof after.banner_text);
-        after.banner_timer = before.banner_timer;
-        if (!world_invariants::same_world(after, before)) {
+        if (!world_invariants::survives_save_and_load(state_path)) {
             note("the saved game did not bring back the world it stored");
         }
         restarts++;

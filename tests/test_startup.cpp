@@ -2,6 +2,7 @@
 // message in "stderr.txt" and its exit status; an orderly quit ends with status 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "program_runner.h"
@@ -76,6 +77,10 @@ TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
         EXPECT_EQ(outcome.status, 1);
         expect_sdl_report(outcome.log, std::string(NO_JOYSTICK) + c.headline);
         EXPECT_FALSE(file_exists(dir.file("orbitshard-state.dat")));
+        // One line on the terminal says where the reason is.
+        EXPECT_EQ(outcome.error_output, "orbitshard: could not start; see " +
+                                            std::filesystem::canonical(dir.path()).string() +
+                                            "/stderr.txt\n");
     }
 }
 

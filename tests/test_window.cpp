@@ -17,6 +17,20 @@
 #include "shell/log.h"
 #include "shell/media.h"
 
+// Set by a test: the text the joystick count leaves behind as SDL's error although it succeeds,
+// as a joystick library that lacks an optional function does on some desktops.
+const char *joystick_count_leftover_error = nullptr;
+
+extern "C" int __real_SDL_NumJoysticks(void);
+extern "C" int __wrap_SDL_NumJoysticks(void)
+{
+    const int count = __real_SDL_NumJoysticks();
+    if (joystick_count_leftover_error != nullptr) {
+        SDL_SetError("%s", joystick_count_leftover_error);
+    }
+    return count;
+}
+
 namespace {
 
 // An audio driver that does not exist turns sound off, so no effect or music file is needed.
@@ -137,6 +151,21 @@ TEST_F(WindowStartup, IconLeavesEveryStartupMessageUnchanged)
         place_icon(icon);
         EXPECT_EQ(start_up(), reference);
     }
+}
+
+// A warning quotes the error of the call that failed, never a stale one left behind by an
+// earlier call that failed harmlessly.
+TEST_F(WindowStartup, EveryMessageQuotesTheErrorOfItsOwnCall)
+{
+    setenv("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES, 1);
+    place_icon(Icon::VALID);
+    joystick_count_leftover_error = "stale error of an earlier call";
+    const std::string log = start_up();
+    joystick_count_leftover_error = nullptr;
+    EXPECT_NE(log.find("\nWarning: I could not set up fullscreen video for 320x240 mode.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("stale error"), std::string::npos) << log;
 }
 
 } // namespace

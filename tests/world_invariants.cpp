@@ -9,6 +9,7 @@
 #include "game/int_math.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/saved_game.h"
 #include "shell/screen_size.h"
 
 namespace world_invariants {
@@ -174,6 +175,18 @@ void check_ranges(const WorldState &s, bool strict, Problem &p)
 bool same_world(const WorldState &a, const WorldState &b)
 {
     return memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool survives_save_and_load(const std::string &path)
+{
+    const WorldState before = take_world();
+    save_saved_game(path.c_str());
+    clear_world();
+    load_saved_game(path.c_str());
+    WorldState after = take_world();
+    memcpy(after.banner_text, before.banner_text, sizeof after.banner_text);
+    after.banner_timer = before.banner_timer;
+    return same_world(after, before);
 }
 
 bool Watch::world_is_tame() const

@@ -13,6 +13,10 @@ namespace world_invariants {
 // The two worlds are the same byte for byte (WorldState has no padding).
 bool same_world(const WorldState &a, const WorldState &b);
 
+// What a quit and the next start do to the world: saved to `path`, cleared, loaded again. True
+// when that brings back the world as it was, but for the banner, which the file does not keep.
+bool survives_save_and_load(const std::string &path);
+
 // Follows one play loop or title screen at a time. Each check returns "" or the first rule the
 // last frame broke. A world that began as a new game is held to every rule of play; one loaded
 // from a damaged file only to the rules that no stored value may break.

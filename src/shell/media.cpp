@@ -1,7 +1,11 @@
 // media.cpp -- start-up of video, joystick, background image, audio, effects and music.
 // Missing video or media is fatal (status 1); a missing joystick or audio device only warns.
+#include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "shell/media.h"
 
@@ -16,7 +20,6 @@ constexpr int VIDEO_DEPTH = 16;
 constexpr int AUDIO_RATE = 16000;
 constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_CHUNK_SIZE = 256;
-constexpr int SDL_ERROR_SIZE = 1024;
 const char WINDOW_TITLE[] = "Orbitshard";
 constexpr int FATAL_STATUS = 1;
 
@@ -24,16 +27,24 @@ bool audio_open; // Mix_OpenAudio has succeeded
 
 // Every fatal start-up failure ends here, after its message. Once the mixer runs, its audio
 // thread must be stopped first, or it goes on calling into libraries that exit() is already
-// unloading, and the process crashes instead of ending with status 1.
+// unloading, and the process crashes instead of ending with status 1. A player who started the
+// game from a terminal is told where the message is instead of being left with silence.
 [[noreturn]] void exit_fatally()
 {
     if (audio_open) {
         Mix_CloseAudio();
     }
+    if (log_stream != stderr) {
+        char dir[PATH_MAX];
+        fprintf(stderr, "orbitshard: could not start; see %s/%s\n",
+                getcwd(dir, sizeof dir) != nullptr ? dir : ".", LOG_FILE_NAME);
+    }
     exit(FATAL_STATUS);
 }
 
-// Writes a formatted headline, then SDL's own error text in the program's fixed wording.
+// Writes a formatted headline, then SDL's own error text in the program's fixed wording. Each
+// reported call is preceded by SDL_ClearError, so the text is that call's own and never a stale
+// one left by an earlier call that failed harmlessly.
 [[gnu::format(printf, 1, 2)]] void log_sdl_error(const char *headline, ...)
 {
     va_list args;
@@ -46,6 +57,7 @@ bool audio_open; // Mix_OpenAudio has succeeded
 // A depth of 0 from SDL_VideoModeOK means the mode cannot be had at all.
 SDL_Surface *open_display(Uint32 flags)
 {
+    SDL_ClearError();
     const int depth = SDL_VideoModeOK(SCREEN_WIDTH, SCREEN_HEIGHT, VIDEO_DEPTH, flags);
     if (depth == 0) {
         return nullptr;
@@ -54,11 +66,9 @@ SDL_Surface *open_display(Uint32 flags)
 }
 
 // The caption and icon only dress a desktop window, so a missing or broken icon is skipped in
-// silence. SDL's error text is put back as it was: later start-up messages quote it.
+// silence.
 void set_window_caption_and_icon()
 {
-    char sdl_error[SDL_ERROR_SIZE];
-    snprintf(sdl_error, sizeof sdl_error, "%s", SDL_GetError());
     SDL_WM_SetCaption(WINDOW_TITLE, WINDOW_TITLE);
     SDL_Surface *icon = SDL_LoadBMP(ICON_PATH);
     if (icon != nullptr) {
@@ -66,11 +76,11 @@ void set_window_caption_and_icon()
         SDL_WM_SetIcon(icon, nullptr);
         SDL_FreeSurface(icon);
     }
-    SDL_SetError("%s", sdl_error);
 }
 
 void open_joystick()
 {
+    SDL_ClearError();
     if (SDL_Init(SDL_INIT_JOYSTICK) < 0) {
         log_sdl_error("\nWarning: I could not initialize joystick.\n");
         return;
@@ -79,6 +89,7 @@ void open_joystick()
         fputs("\nWarning: No joysticks available.\n", log_stream);
         return;
     }
+    SDL_ClearError();
     joystick = SDL_JoystickOpen(0);
     if (joystick == nullptr) {
         log_sdl_error("\nWarning: Could not open joystick 1.\n");
@@ -106,11 +117,13 @@ void open_screen()
 
 void load_background()
 {
+    SDL_ClearError();
     SDL_Surface *image = SDL_LoadBMP_RW(SDL_RWFromFile(BACKGROUND_PATH, "rb"), 1);
     if (image == nullptr) {
         log_sdl_error("\nError: I could not open the background image:\n%s\n", BACKGROUND_PATH);
         exit_fatally();
     }
+    SDL_ClearError();
     background = SDL_DisplayFormat(image);
     if (background == nullptr) {
         log_sdl_error("\nError: I couldn't convert the background imageto the display format!\n");
@@ -121,12 +134,14 @@ void load_background()
 
 void open_audio()
 {
+    SDL_ClearError();
     if (SDL_Init(SDL_INIT_AUDIO) < 0) {
         fprintf(log_stream, "Unable to initialize SDL_AUDIO: %s\n", SDL_GetError());
         sound_enabled = 0;
         return;
     }
     // The message names 22050 Hz; the device has always been opened at 16000 Hz.
+    SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) < 0) {
         log_sdl_error("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.\n");
         sound_enabled = 0;
@@ -136,12 +151,14 @@ void open_audio()
     // Channel 0 belongs to the engine alone, so no effect is taken for it or cut by it.
     Mix_ReserveChannels(1);
     for (int id = 0; id < EFFECT_COUNT; id++) {
+        SDL_ClearError();
         effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
         if (effects[id] == nullptr) {
             log_sdl_error("\nError: I could not load the sound file:\n%s\n", EFFECT_PATHS[id]);
             exit_fatally();
         }
     }
+    SDL_ClearError();
     music_track = Mix_LoadMUS(MUSIC_PATH);
     if (music_track == nullptr) {
         log_sdl_error("\nError: I could not load the music file:\n%s\n", MUSIC_PATH);
@@ -160,6 +177,7 @@ void init_media()
     // The ticks before any subsystem has started: the only source of variety between runs.
     srand(SDL_GetTicks());
 
+    SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         log_sdl_error("\nError: I could not initialize video!\n");
         exit_fatally();

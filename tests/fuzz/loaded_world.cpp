@@ -119,15 +119,7 @@ void check_ranges()
 
 void check_round_trip(const std::string &path)
 {
-    const WorldState loaded = take_world();
-    save_saved_game(path.c_str());
-    clear_world();
-    load_saved_game(path.c_str());
-    WorldState again = take_world();
-    // The banner is not part of the file.
-    memcpy(again.banner_text, loaded.banner_text, sizeof again.banner_text);
-    again.banner_timer = loaded.banner_timer;
-    require(world_invariants::same_world(again, loaded),
+    require(world_invariants::survives_save_and_load(path),
             "a loaded world did not survive a save and a load");
 }
 

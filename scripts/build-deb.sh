@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a clean copy of this checkout, in a scratch directory, and checks
+# it with lintian (no errors, no warnings). The .deb, .changes and .buildinfo go to OUTPUT_DIR.
+# Usage: scripts/build-deb.sh [--clean-root] [OUTPUT_DIR]   (default: a new temporary directory)
+#   --clean-root  build inside a fresh Debian root (scripts/clean-root.sh, as root) holding only
+#                 what `apt-get build-dep` brings, instead of on this system
+# DEB_BUILD_OPTIONS is passed on (nocheck skips the test suite); parallel= defaults to nproc.
+set -euo pipefail
+
+checkout=$(cd "$(dirname "$0")/.." && pwd)
+in_clean_root=no
+if [ "${1:-}" = --clean-root ]; then
+    in_clean_root=yes
+    shift
+fi
+out=${1:-$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb.XXXXXX")}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+fail() {
+    echo "build-deb: $*" >&2
+    exit 1
+}
+skip() {
+    fail "$@"
+}
+git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1 ||
+    fail "$checkout is not a git checkout; the copy is made from git's file list"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb-build.XXXXXX")
+. "$checkout/scripts/clean-root.sh"
+trap 'clean_root_remove; rm -rf --one-file-system "$scratch"' EXIT
+
+# Only what the checkout holds, never a build directory or a file the game wrote: the files git
+# tracks or would track, as they are in the work tree.
+version=$(sed -n '1s/^orbitshard (\([^)]*\)).*/\1/p' "$checkout/debian/changelog")
+copy=$scratch/orbitshard-$version
+mkdir "$copy"
+git -C "$checkout" ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+        [ -e "$checkout/$file" ] || [ -L "$checkout/$file" ] || continue
+        printf '%s\0' "$file"
+    done |
+    tar -C "$checkout" --null --no-recursion -T - -cf - | tar -C "$copy" -xf -
+
+case " ${DEB_BUILD_OPTIONS:-} " in
+    *' parallel='*) ;;
+    *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+esac
+if [ "$in_clean_root" = yes ]; then
+    "$checkout/scripts/install-deps.sh" deb
+    clean_root_init
+    clean_root_fresh
+    # Some tests read a started game's signal state from /proc.
+    mount -t proc proc "$root/proc"
+    mkdir "$root/build"
+    mv "$copy" "$root/build/"
+    apt_in_root build-dep --no-install-recommends "/build/orbitshard-$version"
+    in_root env DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
+        sh -c "cd /build/orbitshard-$version && dpkg-buildpackage -us -uc -b"
+    built=$root/build
+else
+    "$checkout/scripts/install-deps.sh" deb "$copy"
+    (cd "$copy" && dpkg-buildpackage -us -uc -b)
+    built=$scratch
+fi
+
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+changes=$built/orbitshard_${version}_${arch}.changes
+# Informational and pedantic notes are shown; only errors and warnings fail the build.
+lintian --info --pedantic --display-experimental --fail-on error,warning "$changes"
+
+# What the .changes lists (the game, its debug symbols, the build record), beside the .changes.
+cp "$changes" "$out/"
+sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" |
+    while read -r file; do
+        cp "$built/$file" "$out/"
+    done
+echo "build-deb: $out/orbitshard_${version}_${arch}.deb"
