@@ -2,13 +2,7 @@
 // only inside the measured calls, so that start-up and the world's restoring are left out.
 // Usage: orbitshard_frame_cost blit|level1|busy|gameover|update BPP COUNT
 #include <SDL.h>
-// Where valgrind is missing (armel has none) the driver still builds, and frame_cost.targets
-// reports itself skipped without running it; the toggles then do nothing.
-#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT ((void)0)
-#endif
 
 #include <cstdio>
 #include <cstdlib>
