@@ -9,6 +9,11 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 
 # The line rasteriser's single-precision steps must each round on their own.
 add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
+# GCC on 32-bit ARM notes, at every std::sort of doubles, an argument-passing change of GCC 7.1;
+# everything here is built by one compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+    add_compile_options(-Wno-psabi)
+endif()
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)

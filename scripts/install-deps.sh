@@ -1,27 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Usage: scripts/install-deps.sh build|test   ("test" installs the build packages as well)
-#        scripts/install-deps.sh deb [SOURCE_DIR]   the packaging tools, and the build
-#                                                   dependencies of SOURCE_DIR/debian/control
+# Usage: scripts/install-deps.sh build|test|emulated|arm|deb [SOURCE_DIR]
+#   build     what builds and runs the game
+#   test      everything ./test.sh needs (the build packages as well)
+#   emulated  what the suite needs inside the ARM root: build and test, without the native group
+#   arm       what scripts/arm-check.sh needs on this machine to make and enter that root
+#   deb       the packaging tools, and the build dependencies of SOURCE_DIR/debian/control
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 want=${1:-build}
 case "$want" in
     build) groups="build" ;;
-    test) groups="build test" ;;
+    test) groups="build test native" ;;
+    emulated) groups="build test" ;;
+    arm) groups="arm" ;;
     deb) groups="deb" ;;
-    *) echo "usage: $0 build|test|deb [SOURCE_DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 build|test|emulated|arm|deb [SOURCE_DIR]" >&2; exit 2 ;;
 esac
 source_dir=${2:-}
 
 # The listed packages of the wanted groups, one a line; with "versioned", only those whose name
 # holds CLANG, else only the others.
 listed() {
-    local kind=$1 package group
-    while read -r package group _; do
+    local kind=$1 package package_groups group wanted
+    while read -r package package_groups; do
         case "$package" in ''|'#'*) continue ;; esac
-        case " $groups " in *" $group "*) ;; *) continue ;; esac
+        wanted=no
+        for group in $package_groups; do
+            case " $groups " in *" $group "*) wanted=yes ;; esac
+        done
+        [ "$wanted" = yes ] || continue
         case "$package" in
             *CLANG*) [ "$kind" = versioned ] || continue ;;
             *) [ "$kind" = plain ] || continue ;;

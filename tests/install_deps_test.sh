@@ -1,7 +1,8 @@
 #!/bin/sh
 # install_deps_test.sh -- scripts/install-deps.sh against stand-ins for dpkg-query, apt-get and
 # clang: the clang runtime is chosen by the installed clang's version and installed after clang;
-# the packaging tools, with a source tree's build dependencies when they are not met.
+# the packaging tools, with a source tree's build dependencies when they are not met; the ARM
+# root's packages without the native ones, and the tools that make that root.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -eu
 
@@ -86,7 +87,7 @@ run "" ""
 
 # The packaging tools; a source tree's build dependencies only when dpkg finds them unmet.
 mkdir "$work/tree"
-deb_tools=$(awk '$2 == "deb" { printf " %s", $1 }' "$source/scripts/debian-packages.txt")
+deb_tools=$(awk '!/^#/ { for (i = 2; i <= NF; i++) if ($i == "deb") printf " %s", $1 }' "$source/scripts/debian-packages.txt")
 for met in yes no; do
     rm -f "$work/build-deps-met"
     [ "$met" = no ] || touch "$work/build-deps-met"
@@ -101,4 +102,19 @@ for met in yes no; do
         fail "met build dependencies installed again: $(cat "$work/apt-get.log")"
     fi
 done
-echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet"
+
+# Inside the ARM root: the build and test packages without the native ones (armel has no valgrind,
+# and no clang is there to choose a runtime by); for the ARM check itself, its two tools alone.
+run "" "" emulated
+[ "$status" -eq 0 ] || fail "emulated: status $status: $(cat "$work/output")"
+asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
+for package in g++ libsdl-mixer1.2-dev libgtest-dev groff-base; do
+    case "$asked" in *" $package "*) ;; *) fail "emulated: $package not asked for:$asked" ;; esac
+done
+for package in valgrind clang xvfb dpkg-dev qemu-user-static; do
+    case "$asked" in *" $package "*) fail "emulated: $package asked for:$asked" ;; esac
+done
+run "" "" arm
+asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
+[ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap " ] || fail "arm: status $status, asked for:$asked"
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools"

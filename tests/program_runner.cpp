@@ -48,18 +48,56 @@ double seconds_now()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// SDL installs its SIGTERM handler while it starts video; from then on SIGTERM means "quit".
-bool catches_sigterm(pid_t pid)
+// The game takes SIGTERM for "quit" once SDL has installed its handler, which it does while it
+// starts video, before the first event poll. The preloaded ready_signal library reports that poll
+// through a pipe. (The signal masks in /proc are no proof: under an emulator such as qemu-user
+// they show the emulator's own handlers from the first instruction.)
+struct ReadySignal {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+ReadySignal open_ready_signal()
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) == 0) {
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask >> (SIGTERM - 1)) & 1;
-        }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("pipe2 failed");
     }
-    return false;
+    return {ends[0], ends[1]};
+}
+
+// In the child: hands the write end to the game, past exec, with the library that uses it.
+bool pass_ready_signal(const ReadySignal &ready, const std::string &library)
+{
+    const int inherited = fcntl(ready.write_end, F_DUPFD, 3);
+    if (inherited < 0) {
+        return false;
+    }
+    std::string preload = library;
+    const char *earlier = getenv("LD_PRELOAD");
+    if (earlier != nullptr && *earlier != '\0') {
+        preload += std::string(":") + earlier;
+    }
+    return setenv("ORBITSHARD_READY_FD", std::to_string(inherited).c_str(), 1) == 0 &&
+           setenv("LD_PRELOAD", preload.c_str(), 1) == 0;
+}
+
+bool reported_ready(const ReadySignal &ready)
+{
+    char byte = 0;
+    return read(ready.read_end, &byte, 1) == 1;
+}
+
+const fs::perms READABLE = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+
+// A copy of `source` in `reachable`, readable and executable by everyone. Returns its path.
+std::string copy_readable(const ScratchDir &reachable, const std::string &source, const char *name)
+{
+    const std::string copy = reachable.file(name);
+    fs::copy_file(source, copy);
+    fs::permissions(copy, READABLE);
+    return copy;
 }
 
 // The unprivileged user cannot be trusted to reach the build tree (a clone in a directory only
@@ -68,12 +106,8 @@ bool catches_sigterm(pid_t pid)
 std::string copy_for_unprivileged(const ScratchDir &reachable,
                                   std::vector<std::pair<std::string, std::string>> &env)
 {
-    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(reachable.path(), readable);
-    const std::string binary = reachable.file("orbitshard");
-    fs::copy_file(ORBITSHARD_BINARY, binary);
-    fs::permissions(binary, readable);
+    fs::permissions(reachable.path(), READABLE);
+    const std::string binary = copy_readable(reachable, ORBITSHARD_BINARY, "orbitshard");
 
     const char *lsan = getenv("LSAN_OPTIONS");
     const std::string key = "suppressions=";
@@ -82,10 +116,7 @@ std::string copy_for_unprivileged(const ScratchDir &reachable,
     if (at != std::string::npos) {
         const size_t from = at + key.size();
         const size_t to = std::min(options.find(':', from), options.size());
-        const std::string copy = reachable.file("lsan.supp");
-        fs::copy_file(options.substr(from, to - from), copy);
-        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::others_read);
+        const std::string copy = copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
         env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, copy));
     }
     return binary;
@@ -140,6 +171,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
     const ScratchDir capture;
     const std::string error_path = capture.file("error-output");
     std::string binary = ORBITSHARD_BINARY;
+    std::string ready_library = ORBITSHARD_READY_LIBRARY;
     std::vector<std::pair<std::string, std::string>> env = run.env;
     std::optional<ScratchDir> reachable;
     const passwd *unprivileged = nullptr;
@@ -150,9 +182,11 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         }
         reachable.emplace();
         binary = copy_for_unprivileged(*reachable, env);
+        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
     }
     const uid_t uid = unprivileged != nullptr ? unprivileged->pw_uid : 0;
     const gid_t gid = unprivileged != nullptr ? unprivileged->pw_gid : 0;
+    const ReadySignal ready = open_ready_signal();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) {
@@ -167,6 +201,9 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         signal(SIGTERM, SIG_DFL);
         for (const auto &[name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (run.quit_when_ready && !pass_ready_signal(ready, ready_library)) {
+            _exit(126);
         }
         if (run.file_size_limit >= 0) {
             const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
@@ -190,6 +227,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         _exit(127);
     }
 
+    close(ready.write_end);
     Outcome outcome;
     const double deadline = seconds_now() + run.time_limit_s;
     bool quit_sent = false;
@@ -204,12 +242,13 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             waitpid(pid, &wait_status, 0);
             break;
         }
-        if (run.quit_when_ready && !quit_sent && catches_sigterm(pid)) {
+        if (run.quit_when_ready && !quit_sent && reported_ready(ready)) {
             kill(pid, SIGTERM);
             quit_sent = true;
         }
         usleep(5000);
     }
+    close(ready.read_end);
     outcome.exited = WIFEXITED(wait_status);
     outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
     outcome.log = read_file(dir.file("stderr.txt"));

@@ -13,7 +13,7 @@
 set(ORBITSHARD_TEST_ENV SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
 if(ORBITSHARD_SANITIZE)
     list(APPEND ORBITSHARD_TEST_ENV
-        ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:strict_init_order=1
+        ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:strict_init_order=1:verify_asan_link_order=0
         LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1)
 endif()

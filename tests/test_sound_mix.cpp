@@ -209,15 +209,21 @@ TEST(SoundMix, HeldEngineDropsOutAtMostOnceEveryTwoSeconds)
         play_thrust_sound();
         end_frame(frame_start);
     }
+    // The disk driver waits a buffer's length after mixing each buffer, so where mixing is slow
+    // (seen under emulation: 8.6 s in a 10 s hold) the device plays less than the wall clock's
+    // hold; the engine must fill what it played.
+    const size_t held_ms = recorded.load() / 2 * 1000 / static_cast<size_t>(rate);
     stop_thrust_sound();
     wait_until_silent();
     Mix_SetPostMix(nullptr, nullptr);
 
+    ASSERT_GE(held_ms * 2, static_cast<size_t>(HOLD_SECONDS * 1000))
+        << "the device played " << held_ms << " ms in the hold, too little to judge";
     const std::vector<double> levels = window_levels(recording, recorded.load() / 2, rate);
     const size_t audible = static_cast<size_t>(
         std::count_if(levels.begin(), levels.end(), [](double l) { return l >= AUDIBLE; }));
-    ASSERT_GE(audible * WINDOW_MS, static_cast<size_t>(HOLD_SECONDS * 900))
-        << "the engine was not heard for nine tenths of the hold";
+    ASSERT_GE(audible * WINDOW_MS * 10, held_ms * 9)
+        << "the engine was not heard for nine tenths of the " << held_ms << " ms played in the hold";
     const int dropouts = count_dropouts(levels);
     printf("engine held %d s: %d dropouts\n", HOLD_SECONDS, dropouts);
     EXPECT_LE(dropouts * 2, HOLD_SECONDS);
