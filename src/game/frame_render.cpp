@@ -122,8 +122,7 @@ void draw_far_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Colour colour
 // several times in a frame is turned only once. Radii of at most 16 always fit.
 void polar_offset(int32_t radius, int32_t angle, int32_t heading, int32_t &x, int32_t &y)
 {
-    const bool fits = polar_point(radius, static_cast<int64_t>(angle) + heading, 0, 0, x, y);
-    (void)fits;
+    polar_point(radius, static_cast<int64_t>(angle) + heading, 0, 0, x, y);
 }
 
 // The segments of a four-segment figure with every radius scaled by m / 30 (integer division).
