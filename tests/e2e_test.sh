@@ -83,10 +83,8 @@ if [ "$case_name" = sound ]; then
     command -v sox >/dev/null 2>&1 || skip "sox is not installed (Debian package sox)"
 fi
 if [ "$case_name" = full_screen_key ]; then
-    for tool in openbox xprop; do
-        command -v "$tool" >/dev/null 2>&1 ||
-            skip "$tool is not installed (Debian packages openbox, x11-utils; ./test.sh installs them)"
-    done
+    command -v openbox >/dev/null 2>&1 ||
+        skip "openbox is not installed (Debian package openbox; ./test.sh installs it)"
 fi
 if [ "$case_name" = close_window ] && [ ! -x "$close_tool" ]; then
     skip "the close-window tool was not built (it needs the X11 headers, Debian package libx11-dev)"
@@ -374,10 +372,14 @@ start_window_manager() {
     local home="$scratch/wm-home"
     mkdir -p "$home"
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-        XDG_DATA_HOME="$home/data" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+        XDG_DATA_HOME="$home/data" openbox --sm-disable --startup "touch '$scratch/wm-ready'" \
+        >"$scratch/openbox.log" 2>&1 &
     wm_pid=$!
+    # Not its WM_CHECK property, which openbox sets early: a window mapped in the rest of its
+    # start-up may be left unmanaged, or lose its focus (and SDL then minimises a full screen).
+    # The start-up command runs once openbox is ready to manage windows.
     local end=$((SECONDS + 20))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    until [ -e "$scratch/wm-ready" ]; do
         kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$scratch/openbox.log")"
         [ "$SECONDS" -lt "$end" ] || fail "openbox did not take the screen within 20 s"
         sleep 0.05
