@@ -152,8 +152,9 @@ std::string previous_saved_game(const ScratchDir &dir)
 struct SaveFault {
     const char *name;
     std::function<void(const ScratchDir &, Launch &)> set_up;
+    const char *failed; // the file the report names
     int error;
-    bool report_visible; // the standard error stream is a file, under the same limit
+    bool report_visible; // the standard error stream and the log are files under the same limit
     bool log_unwritable;
 };
 
@@ -161,14 +162,15 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
 {
     const SaveFault faults[] = {
         {"a file-size limit of 0 bytes", [](const ScratchDir &, Launch &run) { run.file_size_limit = 0; },
-         EFBIG, false, false},
+         "orbitshard-state.dat.tmp", EFBIG, false, false},
         {"a file-size limit that cuts the write short",
-         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; }, EFBIG, true, false},
+         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; },
+         "orbitshard-state.dat.tmp", EFBIG, true, false},
         {"a directory where the temporary file goes",
          [](const ScratchDir &dir, Launch &) {
              dir.write(std::string(STATE_FILE) + ".tmp/keep", "mine");
          },
-         EISDIR, true, false},
+         "orbitshard-state.dat.tmp", EISDIR, true, false},
         {"a read-only directory",
          [](const ScratchDir &dir, Launch &run) {
              // Readable by the unprivileged user root hands the run to, whatever the umask.
@@ -178,7 +180,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
              ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
              run.without_root = true;
          },
-         EACCES, true, true},
+         "orbitshard-state.dat.lock", EACCES, true, true},
     };
     std::string skipped;
     for (const SaveFault &fault : faults) {
@@ -202,9 +204,13 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
         EXPECT_EQ(outcome.status, 0);
         expect_no_sanitizer_report(outcome);
         EXPECT_TRUE(read_file(dir.file(STATE_FILE)) == previous) << "the previous file changed";
-        const std::string report = std::string(STATE_FILE) + ": " + strerror(fault.error) + "\n";
+        const std::string report = std::string(fault.failed) + ": " + strerror(fault.error) + "\n";
         if (fault.report_visible) {
             EXPECT_NE(outcome.error_output.find(report), std::string::npos) << outcome.error_output;
+        }
+        if (fault.report_visible && !fault.log_unwritable) {
+            EXPECT_NE(outcome.log.find("Saving the game failed: " + report), std::string::npos)
+                << outcome.log;
         }
         const std::string temporary = dir.file(std::string(STATE_FILE) + ".tmp");
         if (fault.error == EISDIR) {
