@@ -165,30 +165,34 @@ void ScratchDir::copy_game_data() const
     fs::copy(fs::path(ORBITSHARD_SOURCE_DIR) / "data", file("data"), fs::copy_options::recursive);
 }
 
-Outcome run_program(const ScratchDir &dir, const Launch &run)
+namespace {
+
+// One started copy of the game, with what it needs to be waited for.
+struct Started {
+    pid_t pid = -1;
+    ReadySignal ready;
+    std::string error_path;
+    double started_at = 0;
+    bool done = false;
+    int wait_status = 0;
+    rusage usage{};
+};
+
+// Forks and execs the game in `dir`, its standard error going to `error_path`.
+Started start_program(const ScratchDir &dir, const Launch &run, const std::string &error_path,
+                      const std::string &binary, const std::string &ready_library,
+                      const std::vector<std::pair<std::string, std::string>> &env,
+                      const passwd *unprivileged)
 {
-    // The runner's own files stay out of the directory under test, which may be read-only.
-    const ScratchDir capture;
-    const std::string error_path = capture.file("error-output");
-    std::string binary = ORBITSHARD_BINARY;
-    std::string ready_library = ORBITSHARD_READY_LIBRARY;
-    std::vector<std::pair<std::string, std::string>> env = run.env;
-    std::optional<ScratchDir> reachable;
-    const passwd *unprivileged = nullptr;
-    if (run.without_root && geteuid() == 0) {
-        unprivileged = getpwnam(UNPRIVILEGED_USER);
-        if (unprivileged == nullptr) {
-            throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
-        }
-        reachable.emplace();
-        binary = copy_for_unprivileged(*reachable, env);
-        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
-    }
     const uid_t uid = unprivileged != nullptr ? unprivileged->pw_uid : 0;
     const gid_t gid = unprivileged != nullptr ? unprivileged->pw_gid : 0;
-    const ReadySignal ready = open_ready_signal();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    Started started;
+    started.ready = open_ready_signal();
+    started.error_path = error_path;
+    started.started_at = seconds_now();
+    const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
+    started.pid = fork();
+    if (started.pid == 0) {
         if (chdir(dir.path().c_str()) != 0) {
             _exit(126);
         }
@@ -202,7 +206,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         for (const auto &[name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (run.quit_when_ready && !pass_ready_signal(ready, ready_library)) {
+        if (signal_when_ready && !pass_ready_signal(started.ready, ready_library)) {
             _exit(126);
         }
         if (run.file_size_limit >= 0) {
@@ -223,37 +227,124 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             argv.push_back(const_cast<char *>(arg.c_str()));
         }
         argv.push_back(nullptr);
+        if (run.close_standard_streams) {
+            close(0);
+            close(1);
+            close(2);
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    close(started.ready.write_end);
+    return started;
+}
 
-    close(ready.write_end);
-    Outcome outcome;
+bool reap(Started &started, int options)
+{
+    if (!started.done && wait4(started.pid, &started.wait_status, options, &started.usage) == started.pid) {
+        started.done = true;
+        close(started.ready.read_end);
+    }
+    return started.done;
+}
+
+// Waits for every copy, signalling all of them together once every one has reported ready.
+std::vector<Outcome> wait_programs(const ScratchDir &dir, const Launch &run,
+                                   std::vector<Started> &copies)
+{
+    const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
     const double deadline = seconds_now() + run.time_limit_s;
-    bool quit_sent = false;
-    int wait_status = 0;
+    size_t ready = 0;
+    bool signalled = false;
+    std::vector<bool> reported(copies.size(), false);
+    std::vector<double> ended(copies.size(), 0);
     for (;;) {
-        const pid_t done = waitpid(pid, &wait_status, WNOHANG);
-        if (done == pid) {
+        bool all_done = true;
+        for (size_t i = 0; i < copies.size(); i++) {
+            if (!copies[i].done && reap(copies[i], WNOHANG)) {
+                ended[i] = seconds_now();
+            }
+            all_done = all_done && copies[i].done;
+        }
+        if (all_done) {
             break;
         }
         if (seconds_now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wait_status, 0);
+            for (Started &copy : copies) {
+                if (!copy.done) {
+                    kill(copy.pid, SIGKILL);
+                    reap(copy, 0);
+                }
+            }
             break;
         }
-        if (run.quit_when_ready && !quit_sent && reported_ready(ready)) {
-            kill(pid, SIGTERM);
-            quit_sent = true;
+        if (signal_when_ready && !signalled) {
+            for (size_t i = 0; i < copies.size(); i++) {
+                if (!reported[i] && !copies[i].done && reported_ready(copies[i].ready)) {
+                    reported[i] = true;
+                    ready++;
+                }
+            }
+            if (ready == copies.size()) {
+                for (const Started &copy : copies) {
+                    if (run.when_ready) {
+                        run.when_ready(copy.pid);
+                    }
+                }
+                for (const Started &copy : copies) {
+                    kill(copy.pid, run.kill_when_ready ? SIGKILL : SIGTERM);
+                }
+                signalled = true;
+            }
         }
-        usleep(5000);
+        usleep(ready == copies.size() ? 1000 : 5000);
     }
-    close(ready.read_end);
-    outcome.exited = WIFEXITED(wait_status);
-    outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
-    outcome.log = read_file(dir.file("stderr.txt"));
-    outcome.error_output = read_file(error_path);
-    return outcome;
+    std::vector<Outcome> outcomes;
+    const std::string log = read_file(dir.file("stderr.txt"));
+    for (size_t i = 0; i < copies.size(); i++) {
+        Outcome outcome;
+        outcome.exited = WIFEXITED(copies[i].wait_status);
+        outcome.status = outcome.exited ? WEXITSTATUS(copies[i].wait_status) : -1;
+        outcome.log = log;
+        outcome.error_output = read_file(copies[i].error_path);
+        outcome.seconds = (ended[i] > 0 ? ended[i] : seconds_now()) - copies[i].started_at;
+        outcome.peak_memory_kb = copies[i].usage.ru_maxrss;
+        outcomes.push_back(outcome);
+    }
+    return outcomes;
+}
+
+} // namespace
+
+std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &run, int count)
+{
+    // The runner's own files stay out of the directory under test, which may be read-only.
+    const ScratchDir capture;
+    std::string binary = ORBITSHARD_BINARY;
+    std::string ready_library = ORBITSHARD_READY_LIBRARY;
+    std::vector<std::pair<std::string, std::string>> env = run.env;
+    std::optional<ScratchDir> reachable;
+    const passwd *unprivileged = nullptr;
+    if (run.without_root && geteuid() == 0) {
+        unprivileged = getpwnam(UNPRIVILEGED_USER);
+        if (unprivileged == nullptr) {
+            throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
+        }
+        reachable.emplace();
+        binary = copy_for_unprivileged(*reachable, env);
+        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
+    }
+    std::vector<Started> copies;
+    for (int i = 0; i < count; i++) {
+        copies.push_back(start_program(dir, run, capture.file("error-output-" + std::to_string(i)),
+                                       binary, ready_library, env, unprivileged));
+    }
+    return wait_programs(dir, run, copies);
+}
+
+Outcome run_program(const ScratchDir &dir, const Launch &run)
+{
+    return run_programs_together(dir, run, 1).front();
 }
 
 std::string read_file(const std::string &path)
