@@ -1,6 +1,8 @@
 // program_runner.cpp -- starting, quitting and inspecting the real game binary.
 #include "program_runner.h"
 
+#include "shell/screen_size.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -120,6 +122,11 @@ std::string copy_for_unprivileged(const ScratchDir &reachable,
         env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, copy));
     }
     return binary;
+}
+
+void pad_to_paragraph(std::string &out)
+{
+    out.resize((out.size() + 15) / 16 * 16, '\0');
 }
 
 } // namespace
@@ -361,11 +368,9 @@ bool file_exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string tiny_bmp()
+std::string plain_bmp(uint32_t width, uint32_t height)
 {
-    const uint32_t width = 4;
-    const uint32_t height = 4;
-    const uint32_t row_bytes = 12; // 4 pixels of 3 bytes, already a multiple of 4
+    const uint32_t row_bytes = (width * 3 + 3) / 4 * 4;
     const uint32_t image_bytes = row_bytes * height;
     std::string bmp = "BM";
     put_u32(bmp, 54 + image_bytes);
@@ -386,6 +391,11 @@ std::string tiny_bmp()
     return bmp;
 }
 
+std::string background_bmp()
+{
+    return plain_bmp(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
 std::string tiny_wav()
 {
     const uint32_t samples = 160;
@@ -404,6 +414,66 @@ std::string tiny_wav()
     put_u32(wav, data_bytes);
     wav.append(data_bytes, '\0');
     return wav;
+}
+
+std::string tiny_s3m()
+{
+    const uint32_t sample_length = 64;
+    std::string s3m = "tiny";
+    s3m.resize(28, '\0');
+    s3m += "\x1a\x10";
+    s3m.append(2, '\0');
+    put_u16(s3m, 2);      // orders
+    put_u16(s3m, 1);      // instruments
+    put_u16(s3m, 1);      // patterns
+    put_u16(s3m, 0);      // flags
+    put_u16(s3m, 0x1320); // tracker version
+    put_u16(s3m, 2);      // unsigned samples
+    s3m += "SCRM";
+    s3m += "\x40\x06\x7d\x30";  // global volume, speed, tempo, master volume
+    s3m.append(12, '\0');       // ultra-click, panning, reserved, special
+    s3m += std::string("\x00\x08\x01\x09", 4); // four channels in use
+    s3m.append(28, '\xff');
+    s3m += std::string("\x00\xff", 2); // order list: pattern 0, end
+    const size_t pointers = s3m.size();
+    s3m.append(4, '\0');
+    pad_to_paragraph(s3m);
+
+    const size_t instrument = s3m.size();
+    std::string header(80, '\0');
+    header[0] = 1; // a sampled instrument
+    std::string fields;
+    put_u32(fields, sample_length);
+    put_u32(fields, 0);
+    put_u32(fields, sample_length);
+    header.replace(16, 12, fields);
+    header[28] = 64; // volume
+    std::string rate;
+    put_u32(rate, 8363);
+    header.replace(32, 4, rate);
+    header.replace(76, 4, "SCRS");
+    s3m += header;
+    pad_to_paragraph(s3m);
+
+    const size_t pattern = s3m.size();
+    std::string rows = std::string("\x20\x30\x01", 3); // C-4, instrument 1, channel 0
+    rows.append(64, '\0');                              // the ends of all 64 rows
+    put_u16(s3m, static_cast<uint32_t>(rows.size() + 2));
+    s3m += rows;
+    pad_to_paragraph(s3m);
+
+    const size_t sample = s3m.size();
+    for (uint32_t i = 0; i < sample_length; i++) {
+        s3m += static_cast<char>((i / 4) % 2 != 0 ? 168 : 88);
+    }
+    s3m[instrument + 13] = static_cast<char>((sample / 16) >> 16);
+    s3m[instrument + 14] = static_cast<char>((sample / 16) & 0xff);
+    s3m[instrument + 15] = static_cast<char>(((sample / 16) >> 8) & 0xff);
+    std::string paragraphs;
+    put_u16(paragraphs, static_cast<uint32_t>(instrument / 16));
+    put_u16(paragraphs, static_cast<uint32_t>(pattern / 16));
+    s3m.replace(pointers, 4, paragraphs);
+    return s3m;
 }
 
 } // namespace program_runner

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -64,8 +65,12 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 
-// A minimal uncompressed 24-bit BMP and a short silent 16-bit mono WAV.
-std::string tiny_bmp();
+// An uncompressed 24-bit BMP of one grey, and a short silent 16-bit mono WAV.
+std::string plain_bmp(uint32_t width, uint32_t height);
+std::string background_bmp(); // of the screen's size, as the game wants it
+// A one-pattern, one-instrument S3M module that plays one short note; the module player refuses
+// a module without instruments.
+std::string tiny_s3m();
 std::string tiny_wav();
 
 } // namespace program_runner
