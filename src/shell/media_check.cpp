@@ -207,18 +207,18 @@ constexpr uint8_t SEMITONE_MAX = 11;
 constexpr uint8_t VOLUME_MAX = 64;
 constexpr uint8_t COMMAND_MAX = 26; // 'A' to 'Z'
 
-// A sampled instrument's header and its sample data, all inside the file.
+// An instrument's header and its sample data, all inside the file. The module player reads the
+// sample fields of an empty instrument too, so they must be as sound as a sampled one's.
 const char *check_instrument(const uint8_t *bytes, size_t size, size_t at)
 {
     if (at > size || size - at < INSTRUMENT_SIZE) {
         return S3M_SHORT;
     }
     const uint8_t *instrument = bytes + at;
-    if (instrument[0] == INSTRUMENT_EMPTY) {
-        return nullptr;
-    }
+    const uint8_t type = instrument[0];
     const uint8_t flags = instrument[31];
-    if (instrument[0] != INSTRUMENT_SAMPLE || instrument[30] != 0 || !chunk_is(instrument, 76, "SCRS") ||
+    if ((type != INSTRUMENT_EMPTY && type != INSTRUMENT_SAMPLE) ||
+        (type == INSTRUMENT_SAMPLE && !chunk_is(instrument, 76, "SCRS")) || instrument[30] != 0 ||
         (flags & ~(SAMPLE_LOOPED | SAMPLE_STEREO | SAMPLE_16_BIT)) != 0) {
         return S3M_FORMAT;
     }
