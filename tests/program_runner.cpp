@@ -1,6 +1,8 @@
 // program_runner.cpp -- starting, quitting and inspecting the real game binary.
 #include "program_runner.h"
 
+#include "shell/screen_size.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -122,6 +124,11 @@ std::string copy_for_unprivileged(const ScratchDir &reachable,
     return binary;
 }
 
+void pad_to_paragraph(std::string &out)
+{
+    out.resize((out.size() + 15) / 16 * 16, '\0');
+}
+
 } // namespace
 
 bool unprivileged_user_exists()
@@ -165,30 +172,34 @@ void ScratchDir::copy_game_data() const
     fs::copy(fs::path(ORBITSHARD_SOURCE_DIR) / "data", file("data"), fs::copy_options::recursive);
 }
 
-Outcome run_program(const ScratchDir &dir, const Launch &run)
+namespace {
+
+// One started copy of the game, with what it needs to be waited for.
+struct Started {
+    pid_t pid = -1;
+    ReadySignal ready;
+    std::string error_path;
+    double started_at = 0;
+    bool done = false;
+    int wait_status = 0;
+    rusage usage{};
+};
+
+// Forks and execs the game in `dir`, its standard error going to `error_path`.
+Started start_program(const ScratchDir &dir, const Launch &run, const std::string &error_path,
+                      const std::string &binary, const std::string &ready_library,
+                      const std::vector<std::pair<std::string, std::string>> &env,
+                      const passwd *unprivileged)
 {
-    // The runner's own files stay out of the directory under test, which may be read-only.
-    const ScratchDir capture;
-    const std::string error_path = capture.file("error-output");
-    std::string binary = ORBITSHARD_BINARY;
-    std::string ready_library = ORBITSHARD_READY_LIBRARY;
-    std::vector<std::pair<std::string, std::string>> env = run.env;
-    std::optional<ScratchDir> reachable;
-    const passwd *unprivileged = nullptr;
-    if (run.without_root && geteuid() == 0) {
-        unprivileged = getpwnam(UNPRIVILEGED_USER);
-        if (unprivileged == nullptr) {
-            throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
-        }
-        reachable.emplace();
-        binary = copy_for_unprivileged(*reachable, env);
-        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
-    }
     const uid_t uid = unprivileged != nullptr ? unprivileged->pw_uid : 0;
     const gid_t gid = unprivileged != nullptr ? unprivileged->pw_gid : 0;
-    const ReadySignal ready = open_ready_signal();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    Started started;
+    started.ready = open_ready_signal();
+    started.error_path = error_path;
+    started.started_at = seconds_now();
+    const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
+    started.pid = fork();
+    if (started.pid == 0) {
         if (chdir(dir.path().c_str()) != 0) {
             _exit(126);
         }
@@ -202,7 +213,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
         for (const auto &[name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (run.quit_when_ready && !pass_ready_signal(ready, ready_library)) {
+        if (signal_when_ready && !pass_ready_signal(started.ready, ready_library)) {
             _exit(126);
         }
         if (run.file_size_limit >= 0) {
@@ -223,37 +234,124 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             argv.push_back(const_cast<char *>(arg.c_str()));
         }
         argv.push_back(nullptr);
+        if (run.close_standard_streams) {
+            close(0);
+            close(1);
+            close(2);
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    close(started.ready.write_end);
+    return started;
+}
 
-    close(ready.write_end);
-    Outcome outcome;
+bool reap(Started &started, int options)
+{
+    if (!started.done && wait4(started.pid, &started.wait_status, options, &started.usage) == started.pid) {
+        started.done = true;
+        close(started.ready.read_end);
+    }
+    return started.done;
+}
+
+// Waits for every copy, signalling all of them together once every one has reported ready.
+std::vector<Outcome> wait_programs(const ScratchDir &dir, const Launch &run,
+                                   std::vector<Started> &copies)
+{
+    const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
     const double deadline = seconds_now() + run.time_limit_s;
-    bool quit_sent = false;
-    int wait_status = 0;
+    size_t ready = 0;
+    bool signalled = false;
+    std::vector<bool> reported(copies.size(), false);
+    std::vector<double> ended(copies.size(), 0);
     for (;;) {
-        const pid_t done = waitpid(pid, &wait_status, WNOHANG);
-        if (done == pid) {
+        bool all_done = true;
+        for (size_t i = 0; i < copies.size(); i++) {
+            if (!copies[i].done && reap(copies[i], WNOHANG)) {
+                ended[i] = seconds_now();
+            }
+            all_done = all_done && copies[i].done;
+        }
+        if (all_done) {
             break;
         }
         if (seconds_now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wait_status, 0);
+            for (Started &copy : copies) {
+                if (!copy.done) {
+                    kill(copy.pid, SIGKILL);
+                    reap(copy, 0);
+                }
+            }
             break;
         }
-        if (run.quit_when_ready && !quit_sent && reported_ready(ready)) {
-            kill(pid, SIGTERM);
-            quit_sent = true;
+        if (signal_when_ready && !signalled) {
+            for (size_t i = 0; i < copies.size(); i++) {
+                if (!reported[i] && !copies[i].done && reported_ready(copies[i].ready)) {
+                    reported[i] = true;
+                    ready++;
+                }
+            }
+            if (ready == copies.size()) {
+                for (const Started &copy : copies) {
+                    if (run.when_ready) {
+                        run.when_ready(copy.pid);
+                    }
+                }
+                for (const Started &copy : copies) {
+                    kill(copy.pid, run.kill_when_ready ? SIGKILL : SIGTERM);
+                }
+                signalled = true;
+            }
         }
-        usleep(5000);
+        usleep(ready == copies.size() ? 1000 : 5000);
     }
-    close(ready.read_end);
-    outcome.exited = WIFEXITED(wait_status);
-    outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
-    outcome.log = read_file(dir.file("stderr.txt"));
-    outcome.error_output = read_file(error_path);
-    return outcome;
+    std::vector<Outcome> outcomes;
+    const std::string log = read_file(dir.file("stderr.txt"));
+    for (size_t i = 0; i < copies.size(); i++) {
+        Outcome outcome;
+        outcome.exited = WIFEXITED(copies[i].wait_status);
+        outcome.status = outcome.exited ? WEXITSTATUS(copies[i].wait_status) : -1;
+        outcome.log = log;
+        outcome.error_output = read_file(copies[i].error_path);
+        outcome.seconds = (ended[i] > 0 ? ended[i] : seconds_now()) - copies[i].started_at;
+        outcome.peak_memory_kb = copies[i].usage.ru_maxrss;
+        outcomes.push_back(outcome);
+    }
+    return outcomes;
+}
+
+} // namespace
+
+std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &run, int count)
+{
+    // The runner's own files stay out of the directory under test, which may be read-only.
+    const ScratchDir capture;
+    std::string binary = ORBITSHARD_BINARY;
+    std::string ready_library = ORBITSHARD_READY_LIBRARY;
+    std::vector<std::pair<std::string, std::string>> env = run.env;
+    std::optional<ScratchDir> reachable;
+    const passwd *unprivileged = nullptr;
+    if (run.without_root && geteuid() == 0) {
+        unprivileged = getpwnam(UNPRIVILEGED_USER);
+        if (unprivileged == nullptr) {
+            throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
+        }
+        reachable.emplace();
+        binary = copy_for_unprivileged(*reachable, env);
+        ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
+    }
+    std::vector<Started> copies;
+    for (int i = 0; i < count; i++) {
+        copies.push_back(start_program(dir, run, capture.file("error-output-" + std::to_string(i)),
+                                       binary, ready_library, env, unprivileged));
+    }
+    return wait_programs(dir, run, copies);
+}
+
+Outcome run_program(const ScratchDir &dir, const Launch &run)
+{
+    return run_programs_together(dir, run, 1).front();
 }
 
 std::string read_file(const std::string &path)
@@ -270,11 +368,9 @@ bool file_exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string tiny_bmp()
+std::string plain_bmp(uint32_t width, uint32_t height)
 {
-    const uint32_t width = 4;
-    const uint32_t height = 4;
-    const uint32_t row_bytes = 12; // 4 pixels of 3 bytes, already a multiple of 4
+    const uint32_t row_bytes = (width * 3 + 3) / 4 * 4;
     const uint32_t image_bytes = row_bytes * height;
     std::string bmp = "BM";
     put_u32(bmp, 54 + image_bytes);
@@ -295,6 +391,11 @@ std::string tiny_bmp()
     return bmp;
 }
 
+std::string background_bmp()
+{
+    return plain_bmp(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
 std::string tiny_wav()
 {
     const uint32_t samples = 160;
@@ -313,6 +414,66 @@ std::string tiny_wav()
     put_u32(wav, data_bytes);
     wav.append(data_bytes, '\0');
     return wav;
+}
+
+std::string tiny_s3m()
+{
+    const uint32_t sample_length = 64;
+    std::string s3m = "tiny";
+    s3m.resize(28, '\0');
+    s3m += "\x1a\x10";
+    s3m.append(2, '\0');
+    put_u16(s3m, 2);      // orders
+    put_u16(s3m, 1);      // instruments
+    put_u16(s3m, 1);      // patterns
+    put_u16(s3m, 0);      // flags
+    put_u16(s3m, 0x1320); // tracker version
+    put_u16(s3m, 2);      // unsigned samples
+    s3m += "SCRM";
+    s3m += "\x40\x06\x7d\x30";  // global volume, speed, tempo, master volume
+    s3m.append(12, '\0');       // ultra-click, panning, reserved, special
+    s3m += std::string("\x00\x08\x01\x09", 4); // four channels in use
+    s3m.append(28, '\xff');
+    s3m += std::string("\x00\xff", 2); // order list: pattern 0, end
+    const size_t pointers = s3m.size();
+    s3m.append(4, '\0');
+    pad_to_paragraph(s3m);
+
+    const size_t instrument = s3m.size();
+    std::string header(80, '\0');
+    header[0] = 1; // a sampled instrument
+    std::string fields;
+    put_u32(fields, sample_length);
+    put_u32(fields, 0);
+    put_u32(fields, sample_length);
+    header.replace(16, 12, fields);
+    header[28] = 64; // volume
+    std::string rate;
+    put_u32(rate, 8363);
+    header.replace(32, 4, rate);
+    header.replace(76, 4, "SCRS");
+    s3m += header;
+    pad_to_paragraph(s3m);
+
+    const size_t pattern = s3m.size();
+    std::string rows = std::string("\x20\x30\x01", 3); // C-4, instrument 1, channel 0
+    rows.append(64, '\0');                              // the ends of all 64 rows
+    put_u16(s3m, static_cast<uint32_t>(rows.size() + 2));
+    s3m += rows;
+    pad_to_paragraph(s3m);
+
+    const size_t sample = s3m.size();
+    for (uint32_t i = 0; i < sample_length; i++) {
+        s3m += static_cast<char>((i / 4) % 2 != 0 ? 168 : 88);
+    }
+    s3m[instrument + 13] = static_cast<char>((sample / 16) >> 16);
+    s3m[instrument + 14] = static_cast<char>((sample / 16) & 0xff);
+    s3m[instrument + 15] = static_cast<char>(((sample / 16) >> 8) & 0xff);
+    std::string paragraphs;
+    put_u16(paragraphs, static_cast<uint32_t>(instrument / 16));
+    put_u16(paragraphs, static_cast<uint32_t>(pattern / 16));
+    s3m.replace(pointers, 4, paragraphs);
+    return s3m;
 }
 
 } // namespace program_runner

@@ -3,6 +3,10 @@
 #ifndef ORBITSHARD_TEST_PROGRAM_RUNNER_H
 #define ORBITSHARD_TEST_PROGRAM_RUNNER_H
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +37,17 @@ struct Outcome {
     int status = -1;       // its exit status
     std::string log;       // "stderr.txt", if it exists
     std::string error_output; // what the program wrote to its standard error stream
+    double seconds = 0;       // from the start to the end
+    long peak_memory_kb = 0;  // the largest resident set it reached
 };
 
 struct Launch {
     std::vector<std::string> args;                            // after the program name
     std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
     bool quit_when_ready = false; // send SIGTERM (which SDL turns into a quit event) once up
+    bool kill_when_ready = false; // send SIGKILL instead, as a crash or a closed terminal would
+    std::function<void(pid_t)> when_ready; // called once up, before the signal
+    bool close_standard_streams = false;   // start it with descriptors 0-2 closed
     double time_limit_s = 20;
     long file_size_limit = -1;    // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored)
     bool without_root = false;    // when started as root, run as "nobody": permissions then hold
@@ -49,12 +58,19 @@ bool unprivileged_user_exists();
 
 // Runs the game binary in `dir` and waits for it to end (killing it past the time limit).
 Outcome run_program(const ScratchDir &dir, const Launch &run);
+// Runs `count` copies in `dir` at once; with quit_when_ready, all are signalled together once
+// every one is up. The outcomes are in starting order; `log` is the one shared log.
+std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &run, int count);
 
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 
-// A minimal uncompressed 24-bit BMP and a short silent 16-bit mono WAV.
-std::string tiny_bmp();
+// An uncompressed 24-bit BMP of one grey, and a short silent 16-bit mono WAV.
+std::string plain_bmp(uint32_t width, uint32_t height);
+std::string background_bmp(); // of the screen's size, as the game wants it
+// A one-pattern, one-instrument S3M module that plays one short note; the module player refuses
+// a module without instruments.
+std::string tiny_s3m();
 std::string tiny_wav();
 
 } // namespace program_runner

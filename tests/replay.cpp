@@ -187,7 +187,7 @@ void play_session(int index, const Session &session, const std::string &state_pa
             observe(index, frame, title);
         }
     };
-    // As main runs them.
+    // As main runs them (play_until_quit), saving at every return to the title screen.
     for (;;) {
         title = true;
         if (run_title_screen() != 0) {
@@ -197,6 +197,7 @@ void play_session(int index, const Session &session, const std::string &state_pa
         if (run_game() != 0) {
             break;
         }
+        save_saved_game(state_path.c_str());
     }
     harness::on_flip = nullptr;
     save_saved_game(state_path.c_str());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/world.h"
+#include "shell/media_check.h"
 #include "shell/saved_game.h"
 #include "harness.h"
 #include "program_runner.h"
@@ -39,85 +40,6 @@ void expect_no_sanitizer_report(const Outcome &outcome)
 {
     EXPECT_EQ(outcome.error_output.find("Sanitizer"), std::string::npos) << outcome.error_output;
     EXPECT_EQ(outcome.error_output.find("runtime error:"), std::string::npos) << outcome.error_output;
-}
-
-void put_u16(std::string &out, uint32_t value)
-{
-    out += static_cast<char>(value & 0xff);
-    out += static_cast<char>((value >> 8) & 0xff);
-}
-
-void put_u32(std::string &out, uint32_t value)
-{
-    put_u16(out, value & 0xffff);
-    put_u16(out, value >> 16);
-}
-
-void pad_to_paragraph(std::string &out)
-{
-    out.resize((out.size() + 15) / 16 * 16, '\0');
-}
-
-// A one-pattern, one-instrument S3M module that plays one short note; the module player refuses
-// a module without instruments.
-std::string tiny_s3m()
-{
-    const uint32_t sample_length = 64;
-    std::string s3m = "tiny";
-    s3m.resize(28, '\0');
-    s3m += "\x1a\x10";
-    s3m.append(2, '\0');
-    put_u16(s3m, 2);      // orders
-    put_u16(s3m, 1);      // instruments
-    put_u16(s3m, 1);      // patterns
-    put_u16(s3m, 0);      // flags
-    put_u16(s3m, 0x1320); // tracker version
-    put_u16(s3m, 2);      // unsigned samples
-    s3m += "SCRM";
-    s3m += "\x40\x06\x7d\x30";  // global volume, speed, tempo, master volume
-    s3m.append(12, '\0');       // ultra-click, panning, reserved, special
-    s3m += std::string("\x00\x08\x01\x09", 4); // four channels in use
-    s3m.append(28, '\xff');
-    s3m += std::string("\x00\xff", 2); // order list: pattern 0, end
-    const size_t pointers = s3m.size();
-    s3m.append(4, '\0');
-    pad_to_paragraph(s3m);
-
-    const size_t instrument = s3m.size();
-    std::string header(80, '\0');
-    header[0] = 1; // a sampled instrument
-    std::string fields;
-    put_u32(fields, sample_length);
-    put_u32(fields, 0);
-    put_u32(fields, sample_length);
-    header.replace(16, 12, fields);
-    header[28] = 64; // volume
-    std::string rate;
-    put_u32(rate, 8363);
-    header.replace(32, 4, rate);
-    header.replace(76, 4, "SCRS");
-    s3m += header;
-    pad_to_paragraph(s3m);
-
-    const size_t pattern = s3m.size();
-    std::string rows = std::string("\x20\x30\x01", 3); // C-4, instrument 1, channel 0
-    rows.append(64, '\0');                              // the ends of all 64 rows
-    put_u16(s3m, static_cast<uint32_t>(rows.size() + 2));
-    s3m += rows;
-    pad_to_paragraph(s3m);
-
-    const size_t sample = s3m.size();
-    for (uint32_t i = 0; i < sample_length; i++) {
-        s3m += static_cast<char>((i / 4) % 2 != 0 ? 168 : 88);
-    }
-    s3m[instrument + 13] = static_cast<char>((sample / 16) >> 16);
-    s3m[instrument + 14] = static_cast<char>((sample / 16) & 0xff);
-    s3m[instrument + 15] = static_cast<char>(((sample / 16) >> 8) & 0xff);
-    std::string paragraphs;
-    put_u16(paragraphs, static_cast<uint32_t>(instrument / 16));
-    put_u16(paragraphs, static_cast<uint32_t>(pattern / 16));
-    s3m.replace(pointers, 4, paragraphs);
-    return s3m;
 }
 
 // --- The saved game cannot be written.
@@ -152,8 +74,9 @@ std::string previous_saved_game(const ScratchDir &dir)
 struct SaveFault {
     const char *name;
     std::function<void(const ScratchDir &, Launch &)> set_up;
+    const char *failed; // the file the report names
     int error;
-    bool report_visible; // the standard error stream is a file, under the same limit
+    bool report_visible; // the standard error stream and the log are files under the same limit
     bool log_unwritable;
 };
 
@@ -161,14 +84,15 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
 {
     const SaveFault faults[] = {
         {"a file-size limit of 0 bytes", [](const ScratchDir &, Launch &run) { run.file_size_limit = 0; },
-         EFBIG, false, false},
+         "orbitshard-state.dat.tmp", EFBIG, false, false},
         {"a file-size limit that cuts the write short",
-         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; }, EFBIG, true, false},
+         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; },
+         "orbitshard-state.dat.tmp", EFBIG, true, false},
         {"a directory where the temporary file goes",
          [](const ScratchDir &dir, Launch &) {
              dir.write(std::string(STATE_FILE) + ".tmp/keep", "mine");
          },
-         EISDIR, true, false},
+         "orbitshard-state.dat.tmp", EISDIR, true, false},
         {"a read-only directory",
          [](const ScratchDir &dir, Launch &run) {
              // Readable by the unprivileged user root hands the run to, whatever the umask.
@@ -178,13 +102,13 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
              ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
              run.without_root = true;
          },
-         EACCES, true, true},
+         "orbitshard-state.dat.lock", EACCES, true, true},
     };
     std::string skipped;
     for (const SaveFault &fault : faults) {
         SCOPED_TRACE(fault.name);
         ScratchDir dir;
-        dir.write("data/images/redspot-e.bmp", tiny_bmp());
+        dir.write("data/images/redspot-e.bmp", background_bmp());
         const std::string previous = previous_saved_game(dir);
         dir.write(STATE_FILE, previous);
         Launch run;
@@ -202,9 +126,13 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
         EXPECT_EQ(outcome.status, 0);
         expect_no_sanitizer_report(outcome);
         EXPECT_TRUE(read_file(dir.file(STATE_FILE)) == previous) << "the previous file changed";
-        const std::string report = std::string(STATE_FILE) + ": " + strerror(fault.error) + "\n";
+        const std::string report = std::string(fault.failed) + ": " + strerror(fault.error) + "\n";
         if (fault.report_visible) {
             EXPECT_NE(outcome.error_output.find(report), std::string::npos) << outcome.error_output;
+        }
+        if (fault.report_visible && !fault.log_unwritable) {
+            EXPECT_NE(outcome.log.find("Saving the game failed: " + report), std::string::npos)
+                << outcome.log;
         }
         const std::string temporary = dir.file(std::string(STATE_FILE) + ".tmp");
         if (fault.error == EISDIR) {
@@ -228,7 +156,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
 TEST(SaveFaults, WithNothingInTheWayTheQuitRewritesTheSavedGame)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    dir.write("data/images/redspot-e.bmp", background_bmp());
     const std::string previous = previous_saved_game(dir);
     dir.write(STATE_FILE, previous);
     Launch run;
@@ -317,8 +245,9 @@ std::string media_bytes(MediaSet set, const MediaFile &media)
     }
     switch (media.role) {
     case Role::BACKGROUND:
+        return background_bmp();
     case Role::ICON:
-        return tiny_bmp();
+        return plain_bmp(ICON_SIZE, ICON_SIZE);
     case Role::SOUND:
         return tiny_wav();
     case Role::MUSIC:

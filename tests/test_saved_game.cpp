@@ -459,6 +459,7 @@ TEST_F(SavedGameTest, DamagedValuesAreBroughtIntoRange)
         ASSERT_NE(rocks[1].active, 0);
         ASSERT_GT(sparks[3].life, 0);
         *c.field = c.stored;
+        remove(path.c_str()); // a higher high score saved before would be kept
         save_saved_game(path.c_str());
         clear_world();
         load_saved_game(path.c_str());
@@ -552,11 +553,14 @@ TEST_F(SavedGameTest, SavedGameModeIsTheUsualLessTheUmask)
     }
 }
 
+// Each failure names the file that failed, the temporary when that is the one, on the standard
+// error stream (perror's form) and in one line of the log.
 TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
 {
     struct Case {
         const char *name;
         std::string target;
+        std::string failed;
         int error;
     };
     // Root ignores permissions, so the failures are made from the directory structure.
@@ -564,19 +568,23 @@ TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
     const std::string blocked = dir + "/blocked.dat";
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
     write_file(blocked + "/inside", text_bytes("x"));
+    const std::string missing = dir + "/missing/orbitshard-state.dat";
     const Case cases[] = {
-        {"directory missing", dir + "/missing/orbitshard-state.dat", ENOENT},
-        {"temporary name taken by a directory", path, EISDIR},
-        {"rename onto a directory", blocked, EISDIR},
+        {"directory missing", missing, missing + ".lock", ENOENT},
+        {"temporary name taken by a directory", path, path + ".tmp", EISDIR},
+        {"rename onto a directory", blocked, blocked, EISDIR},
     };
     write_file(path, text_bytes("the previous saved game"));
     fill_world();
+    std::string log;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         save_saved_game(c.target.c_str());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.target + ": " + strerror(c.error) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.failed + ": " + strerror(c.error) + "\n");
+        log += "Saving the game failed: " + c.failed + ": " + strerror(c.error) + "\n";
     }
+    EXPECT_EQ(log_text(), log);
     EXPECT_EQ(read_file(path), text_bytes("the previous saved game"));
     EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp")); // not ours to remove
     EXPECT_EQ(read_file(blocked + "/inside"), text_bytes("x"));

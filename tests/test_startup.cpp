@@ -69,7 +69,7 @@ TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
         if (c.background == Background::NOT_A_BITMAP) {
             dir.write("data/images/redspot-e.bmp", "GIF89a, certainly not a bitmap");
         } else if (c.background == Background::GOOD) {
-            dir.write("data/images/redspot-e.bmp", tiny_bmp());
+            dir.write("data/images/redspot-e.bmp", background_bmp());
         }
         write_sounds(dir, c.sounds);
         const Outcome outcome = run_program(dir, Launch{});
@@ -92,7 +92,7 @@ TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
         {}, {"--help"}, {"-f", "x", "--", "12", ""}};
     for (const auto &args : argument_lists) {
         ScratchDir dir;
-        dir.write("data/images/redspot-e.bmp", tiny_bmp());
+        dir.write("data/images/redspot-e.bmp", background_bmp());
         Launch run;
         run.args = args;
         run.env = {NO_AUDIO};
@@ -112,7 +112,7 @@ TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
 TEST(Startup, LogThatCannotBeCreatedGoesToStandardError)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    dir.write("data/images/redspot-e.bmp", background_bmp());
     dir.write("stderr.txt/in-the-way", ""); // a directory where the log would go
     Launch run;
     run.env = {NO_AUDIO};
@@ -145,7 +145,7 @@ TEST(Startup, ShippedMediaStartWithSoundAndQuitWritesTheSavedGame)
 TEST(Startup, FatalExitWithTheMixerRunningNeverCrashes)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", tiny_bmp());
+    dir.write("data/images/redspot-e.bmp", background_bmp());
     write_sounds(dir, 9);
     for (int attempt = 0; attempt < 25; attempt++) {
         const Outcome outcome = run_program(dir, Launch{});

@@ -3,6 +3,7 @@
 #include "world_invariants.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -180,6 +181,8 @@ bool same_world(const WorldState &a, const WorldState &b)
 bool survives_save_and_load(const std::string &path)
 {
     const WorldState before = take_world();
+    // An earlier file's higher high score would be kept, as from another copy of the game.
+    remove(path.c_str());
     save_saved_game(path.c_str());
     clear_world();
     load_saved_game(path.c_str());

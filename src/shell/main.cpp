@@ -1,24 +1,65 @@
 // main.cpp -- the life of the process: log, media, saved game, title and play, then the menu.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
-#include "game/play_loop.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/media.h"
 #include "shell/saved_game.h"
-#include "title/title.h"
+#include "shell/session.h"
 
 namespace {
 const char MENU_DIR[] = "/usr/gp2x";
 const char MENU_PROGRAM[] = "/usr/gp2x/gp2xmenu";
+const char NULL_DEVICE[] = "/dev/null";
 constexpr int STATE_PATH_SIZE = 256;
+constexpr int STANDARD_STREAMS = 3; // descriptors 0, 1 and 2
+constexpr mode_t LOG_MODE = 0666;   // less the umask, as fopen would
+
+// A game started with its standard streams closed would otherwise hand descriptors 0-2 to the
+// log, SDL's sockets or the audio file, and stderr's messages would land in them. open() takes
+// the lowest free descriptor, so each closed one is filled in turn.
+void open_closed_standard_streams()
+{
+    for (int fd = 0; fd < STANDARD_STREAMS; fd++) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open(NULL_DEVICE, fd == 0 ? O_RDONLY : O_WRONLY);
+            (void)opened;
+        }
+    }
+}
+
+// "stderr.txt", created or truncated: only a regular file, never written through a link (nor
+// into a FIFO that would stall the game), and line-buffered so that every message is on the disk
+// as soon as it is written, also when the game then crashes or is killed. Null where that fails.
+FILE *open_log()
+{
+    const int fd = open(LOG_FILE_NAME, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, LOG_MODE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    FILE *file = nullptr;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) {
+        file = fdopen(fd, "w+");
+    }
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    setvbuf(file, nullptr, _IOLBF, BUFSIZ);
+    return file;
+}
 } // namespace
 
 int main(int, char **)
 {
-    log_stream = fopen(LOG_FILE_NAME, "w+");
+    open_closed_standard_streams();
+    log_stream = open_log();
     if (log_stream == nullptr) {
         // A read-only directory must not cost the player the game; diagnostics go to stderr.
         log_stream = stderr;
@@ -33,8 +74,7 @@ int main(int, char **)
     snprintf(state_path, sizeof state_path, "%s", STATE_FILE_NAME);
     load_saved_game(state_path);
 
-    while (run_title_screen() == 0 && run_game() == 0) {
-    }
+    play_until_quit(state_path);
 
     save_saved_game(state_path);
     SDL_Quit();

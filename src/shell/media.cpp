@@ -11,6 +11,7 @@
 
 #include "game/world.h"
 #include "shell/log.h"
+#include "shell/media_check.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 
@@ -65,12 +66,23 @@ SDL_Surface *open_display(Uint32 flags)
     return SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, depth, flags);
 }
 
+// Checks a media file before its loader sees it. A file that fails is refused as the loader
+// refuses a file it cannot take: false, with the reason as SDL's error text.
+bool media_file_fit(const char *path, MediaKind kind)
+{
+    const char *fault = check_media_file(path, kind);
+    if (fault != nullptr) {
+        SDL_SetError("%s", fault);
+    }
+    return fault == nullptr;
+}
+
 // The caption and icon only dress a desktop window, so a missing or broken icon is skipped in
 // silence.
 void set_window_caption_and_icon()
 {
     SDL_WM_SetCaption(WINDOW_TITLE, WINDOW_TITLE);
-    SDL_Surface *icon = SDL_LoadBMP(ICON_PATH);
+    SDL_Surface *icon = media_file_fit(ICON_PATH, MediaKind::ICON) ? SDL_LoadBMP(ICON_PATH) : nullptr;
     if (icon != nullptr) {
         SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
         SDL_WM_SetIcon(icon, nullptr);
@@ -118,7 +130,9 @@ void open_screen()
 void load_background()
 {
     SDL_ClearError();
-    SDL_Surface *image = SDL_LoadBMP_RW(SDL_RWFromFile(BACKGROUND_PATH, "rb"), 1);
+    SDL_Surface *image = media_file_fit(BACKGROUND_PATH, MediaKind::BACKGROUND)
+                             ? SDL_LoadBMP_RW(SDL_RWFromFile(BACKGROUND_PATH, "rb"), 1)
+                             : nullptr;
     if (image == nullptr) {
         log_sdl_error("\nError: I could not open the background image:\n%s\n", BACKGROUND_PATH);
         exit_fatally();
@@ -152,14 +166,16 @@ void open_audio()
     Mix_ReserveChannels(1);
     for (int id = 0; id < EFFECT_COUNT; id++) {
         SDL_ClearError();
-        effects[id] = Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1);
+        effects[id] = media_file_fit(EFFECT_PATHS[id], MediaKind::EFFECT)
+                          ? Mix_LoadWAV_RW(SDL_RWFromFile(EFFECT_PATHS[id], "rb"), 1)
+                          : nullptr;
         if (effects[id] == nullptr) {
             log_sdl_error("\nError: I could not load the sound file:\n%s\n", EFFECT_PATHS[id]);
             exit_fatally();
         }
     }
     SDL_ClearError();
-    music_track = Mix_LoadMUS(MUSIC_PATH);
+    music_track = media_file_fit(MUSIC_PATH, MediaKind::MUSIC) ? Mix_LoadMUS(MUSIC_PATH) : nullptr;
     if (music_track == nullptr) {
         log_sdl_error("\nError: I could not load the music file:\n%s\n", MUSIC_PATH);
         exit_fatally();

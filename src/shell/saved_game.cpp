@@ -1,9 +1,11 @@
 // saved_game.cpp -- "orbitshard-state.dat": the world written byte for byte in little-endian
-// order at shutdown, and read back (then made sane) at start-up.
+// order whenever play returns to the title screen and at shutdown, and read back (then made
+// sane) at start-up.
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +23,9 @@ const char VERSION[] = "2001.12.01e";
 const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
                              "Old game state is unreadable.  Sorry!\n";
 const char TEMP_SUFFIX[] = ".tmp";
-constexpr mode_t TEMP_MODE = 0644; // less the umask, as any file the game creates
+const char LOCK_SUFFIX[] = ".lock";
+const char SAVE_FAILED[] = "Saving the game failed: %s: %s\n";
+constexpr mode_t FILE_MODE = 0644; // less the umask, as any file the game creates
 
 constexpr int LINE_BUFFER_SIZE = 256;
 constexpr int PATH_BUFFER_SIZE = 256;
@@ -47,6 +51,9 @@ constexpr size_t ROCKS_SIZE = ROCK_SLOTS * ROCK_FIELDS * FIELD_SIZE;
 constexpr size_t SPARKS_OFFSET = ROCKS_OFFSET + ROCKS_SIZE;
 constexpr size_t SPARKS_SIZE = SPARK_SLOTS * SPARK_FIELDS * FIELD_SIZE;
 constexpr size_t FILE_SIZE = SPARKS_OFFSET + SPARKS_SIZE;
+// Where high_score lies counted from the end of the version line, wherever a header line of
+// another length has put that.
+constexpr size_t HIGH_SCORE_AFTER_VERSION = WORDS_OFFSET + FIELD_SIZE - BYTES_OFFSET;
 static_assert(BYTES_OFFSET == 34 && WORDS_OFFSET == 39 && SHOTS_OFFSET == 67, "file layout");
 static_assert(ROCKS_OFFSET == 127 && SPARKS_OFFSET == 1327 && FILE_SIZE == 1827, "file layout");
 
@@ -132,6 +139,26 @@ template <typename Record, size_t N> void decode_block(Record (&records)[N], con
 }
 
 // --- Load.
+
+// The saved game for reading, or null: a FIFO must not hold up start-up waiting for a writer,
+// and a link, a directory or a device is no saved game of ours, so only a regular file is read
+// (what lies there is replaced by the next save, as a damaged file is).
+FILE *open_regular_file(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    FILE *file = nullptr;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        file = fdopen(fd, "r");
+    }
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
 
 // The header line is skipped unread; the version line must match once its last character
 // (the line feed of a good file) is dropped. Fewer than two lines never match.
@@ -287,15 +314,16 @@ void encode_state(uint8_t *image)
     encode_block(sparks, image + SPARKS_OFFSET);
 }
 
-// The temporary as a new regular file of our own: a stale one (a crash's, or a link planted by
-// whoever can write the directory) is removed first, and the exclusive create neither follows a
-// link nor opens anything that is already there again. Null, with errno, when that fails.
+// The temporary as a new regular file of our own. Only a copy holding the lock uses that name,
+// so whatever lies there under the lock is stale (a crash's, or a link planted by whoever can
+// write the directory): it is removed first, and the exclusive create neither follows a link nor
+// opens anything that is already there again. Null, with errno, when that fails.
 FILE *create_temporary(const char *temp_path)
 {
     if (unlink(temp_path) != 0 && errno != ENOENT) {
         return nullptr;
     }
-    const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, TEMP_MODE);
+    const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE);
     if (fd < 0) {
         return nullptr;
     }
@@ -309,37 +337,108 @@ FILE *create_temporary(const char *temp_path)
     return file;
 }
 
-// Writes the temporary file completely, flushed to the disk, and renames it over `path`. On
-// failure the temporary (if this call created it) is removed and errno tells why.
-bool replace_file(const char *path, const char *temp_path, const uint8_t *image)
+// Flushes the directory entry of a rename to the disk, so that a power cut cannot bring the old
+// file back. The new file is in place by now whatever this achieves, so nothing is reported.
+void sync_directory_of(const char *path)
+{
+    char dir[PATH_BUFFER_SIZE] = ".";
+    const char *slash = strrchr(path, '/');
+    if (slash != nullptr) {
+        const int length = slash == path ? 1 : static_cast<int>(slash - path);
+        snprintf(dir, sizeof dir, "%.*s", length, path);
+    }
+    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int synced = fsync(fd);
+        (void)synced;
+        close(fd);
+    }
+}
+
+// The whole write: the temporary file completely, flushed to the disk, renamed over `path`, then
+// the directory flushed. Returns null when done; otherwise the name of the file that failed, with
+// errno telling why, and the temporary (if this call created it) removed.
+const char *replace_file(const char *path, const char *temp_path, const uint8_t *image)
 {
     FILE *file = create_temporary(temp_path);
     if (file == nullptr) {
-        return false;
+        return temp_path;
     }
-    bool done = fwrite(image, 1, FILE_SIZE, file) == FILE_SIZE && fflush(file) == 0 &&
-                fsync(fileno(file)) == 0;
-    int failure = errno;
-    if (fclose(file) != 0 && done) {
-        done = false;
+    const char *failed = nullptr;
+    int failure = 0;
+    if (fwrite(image, 1, FILE_SIZE, file) != FILE_SIZE || fflush(file) != 0 ||
+        fsync(fileno(file)) != 0) {
+        failed = temp_path;
         failure = errno;
     }
-    if (done && rename(temp_path, path) != 0) {
-        done = false;
+    if (fclose(file) != 0 && failed == nullptr) {
+        failed = temp_path;
         failure = errno;
     }
-    if (!done) {
+    if (failed == nullptr && rename(temp_path, path) != 0) {
+        failed = path;
+        failure = errno;
+    }
+    if (failed != nullptr) {
         remove(temp_path);
         errno = failure;
+        return failed;
     }
-    return done;
+    sync_directory_of(path);
+    return nullptr;
+}
+
+// Waits for the lock on `lock_path` that every copy of the game takes around its save; the lock
+// is released when the descriptor is closed, or by the system when the process ends. -1, with
+// errno, when the lock file cannot be opened; where the file system cannot lock at all the
+// descriptor is returned unlocked, and the save goes on as it did before copies locked.
+int take_lock(const char *lock_path)
+{
+    const int fd = open(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE);
+    if (fd < 0) {
+        return -1;
+    }
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
+// Another copy of the game may have saved a higher score since this one loaded: the larger of
+// the two is kept. Only a complete field of a file of this version counts, in range as a load
+// would bring it.
+void keep_larger_high_score(const char *path)
+{
+    FILE *file = open_regular_file(path);
+    if (file == nullptr) {
+        return;
+    }
+    uint8_t after_version[HIGH_SCORE_AFTER_VERSION + FIELD_SIZE];
+    if (version_matches(file) &&
+        fread(after_version, 1, sizeof after_version, file) == sizeof after_version) {
+        const int32_t stored =
+            clamp(get_le32(after_version + HIGH_SCORE_AFTER_VERSION), 0, SCORE_MAX);
+        if (stored > high_score) {
+            high_score = stored;
+        }
+    }
+    fclose(file);
+}
+
+// perror's report on the standard error stream, and the same in one line of the log.
+void report_save_failure(const char *failed_path)
+{
+    const int failure = errno;
+    perror(failed_path);
+    if (log_stream != stderr) {
+        fprintf(log_stream, SAVE_FAILED, failed_path, strerror(failure));
+    }
 }
 
 } // namespace
 
 void load_saved_game(const char *path)
 {
-    FILE *file = fopen(path, "r");
+    FILE *file = open_regular_file(path);
     if (file == nullptr) {
         return;
     }
@@ -347,27 +446,38 @@ void load_saved_game(const char *path)
         read_state(file);
         make_state_sane();
     } else if (ferror(file) == 0) {
-        // A read error (a directory, say) is an unreadable file, which stays silent.
+        // A read error is an unreadable file, which stays silent.
         fputs(UPDATE_NOTICE, log_stream);
     }
     fclose(file);
 }
 
 // The new file is written completely beside the old one and only then renamed over it, so a
-// crash, a full disk or a power cut during the write never costs the previous saved game.
+// crash, a full disk or a power cut during the write never costs the previous saved game. The
+// lock makes the re-read, the write and the rename one step against other copies of the game.
 void save_saved_game(const char *path)
 {
-    uint8_t image[FILE_SIZE];
-    encode_state(image);
-
     char temp_path[PATH_BUFFER_SIZE + sizeof TEMP_SUFFIX];
-    const int length = snprintf(temp_path, sizeof temp_path, "%s%s", path, TEMP_SUFFIX);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof temp_path) {
+    char lock_path[PATH_BUFFER_SIZE + sizeof LOCK_SUFFIX];
+    const int temp_length = snprintf(temp_path, sizeof temp_path, "%s%s", path, TEMP_SUFFIX);
+    const int lock_length = snprintf(lock_path, sizeof lock_path, "%s%s", path, LOCK_SUFFIX);
+    if (temp_length < 0 || static_cast<size_t>(temp_length) >= sizeof temp_path ||
+        lock_length < 0 || static_cast<size_t>(lock_length) >= sizeof lock_path) {
         errno = ENAMETOOLONG;
-        perror(path);
+        report_save_failure(path);
         return;
     }
-    if (!replace_file(path, temp_path, image)) {
-        perror(path);
+    const int lock = take_lock(lock_path);
+    if (lock < 0) {
+        report_save_failure(lock_path);
+        return;
     }
+    keep_larger_high_score(path);
+    uint8_t image[FILE_SIZE];
+    encode_state(image);
+    const char *failed = replace_file(path, temp_path, image);
+    if (failed != nullptr) {
+        report_save_failure(failed);
+    }
+    close(lock);
 }

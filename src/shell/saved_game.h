@@ -13,9 +13,11 @@ constexpr int32_t SCORE_MAX = INT32_MAX - 50;
 // velocity sums of a breaking rock all stay far inside 32 bits.
 constexpr int32_t SPEED_MAX = 1 << 24;
 
-// Restores the saved game from `path` (silently nothing when it is missing).
+// Restores the saved game from `path` (silently nothing when it is missing or no regular file).
 void load_saved_game(const char *path);
-// Writes the saved game to `path`, keeping any earlier file until the new one is complete.
+// Writes the saved game to `path`, keeping any earlier file until the new one is complete. It
+// holds the lock `path`.lock meanwhile and first takes a higher high score saved there by another
+// copy of the game into `high_score`; a failure is reported on stderr and in the log.
 void save_saved_game(const char *path);
 
 #endif

@@ -3,7 +3,7 @@
 # edges: the hand-made inputs (named for what they hold) all stay, then only the files that reach
 # an edge no earlier one reaches, named by their hash.
 # Usage: tests/fuzz/minimise_corpus.sh BUILD_DIR NAME [FINDS_DIR...]
-#   NAME is saved_game or load_saved_game; BUILD_DIR holds fuzz_NAME (cmake -S tests/fuzz ...).
+#   NAME is saved_game, load_saved_game or media; BUILD_DIR holds fuzz_NAME (cmake -S tests/fuzz ...).
 set -eu
 
 build=$1 name=$2
