@@ -11,6 +11,7 @@
 
 #include "game/world.h"
 #include "shell/log.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 
@@ -80,6 +81,7 @@ void set_window_caption_and_icon()
 
 void open_joystick()
 {
+    prepare_pad();
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_JOYSTICK) < 0) {
         log_sdl_error("\nWarning: I could not initialize joystick.\n");
@@ -94,6 +96,7 @@ void open_joystick()
     if (joystick == nullptr) {
         log_sdl_error("\nWarning: Could not open joystick 1.\n");
     }
+    start_pad(joystick);
 }
 
 void open_screen()
