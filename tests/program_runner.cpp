@@ -103,11 +103,11 @@ std::string copy_readable(const ScratchDir &reachable, const std::string &source
 // The unprivileged user cannot be trusted to reach the build tree (a clone in a directory only
 // root may enter), so it runs a copy of the game from `reachable`, made world-readable, and reads
 // the sanitizer's suppressions from a copy there too. Returns the path of the copied game.
-std::string copy_for_unprivileged(const ScratchDir &reachable,
+std::string copy_for_unprivileged(const ScratchDir &reachable, const std::string &binary,
                                   std::vector<std::pair<std::string, std::string>> &env)
 {
     fs::permissions(reachable.path(), READABLE);
-    const std::string binary = copy_readable(reachable, ORBITSHARD_BINARY, "orbitshard");
+    const std::string copy = copy_readable(reachable, binary, "orbitshard");
 
     const char *lsan = getenv("LSAN_OPTIONS");
     const std::string key = "suppressions=";
@@ -116,10 +116,11 @@ std::string copy_for_unprivileged(const ScratchDir &reachable,
     if (at != std::string::npos) {
         const size_t from = at + key.size();
         const size_t to = std::min(options.find(':', from), options.size());
-        const std::string copy = copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
-        env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, copy));
+        const std::string suppressions =
+            copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
+        env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, suppressions));
     }
-    return binary;
+    return copy;
 }
 
 } // namespace
@@ -170,7 +171,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
     // The runner's own files stay out of the directory under test, which may be read-only.
     const ScratchDir capture;
     const std::string error_path = capture.file("error-output");
-    std::string binary = ORBITSHARD_BINARY;
+    std::string binary = run.binary;
     std::string ready_library = ORBITSHARD_READY_LIBRARY;
     std::vector<std::pair<std::string, std::string>> env = run.env;
     std::optional<ScratchDir> reachable;
@@ -181,7 +182,7 @@ Outcome run_program(const ScratchDir &dir, const Launch &run)
             throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
         }
         reachable.emplace();
-        binary = copy_for_unprivileged(*reachable, env);
+        binary = copy_for_unprivileged(*reachable, binary, env);
         ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
     }
     const uid_t uid = unprivileged != nullptr ? unprivileged->pw_uid : 0;
