@@ -142,6 +142,33 @@ TEST(PadProgram, EveryKindOfPadPlaysTheWholeGame)
 #endif
 }
 
+TEST(PadProgram, APadConnectedWhileTheTitleShowsIsFoundThere)
+{
+#ifndef ORBITSHARD_VIRTUAL_PAD_LIBRARY
+    GTEST_SKIP() << "the virtual pad needs SDL 2's headers (Debian package libsdl2-dev)";
+#else
+    if (ORBITSHARD_HANDHELD) {
+        GTEST_SKIP() << "the handheld build reads no pad as a game controller";
+    }
+    // Connected at frame 10; the title screen looks at frame 50: the press of A before is not
+    // seen, the next one starts a game and the third fires.
+    const PadLayout &pad = LAYOUTS[0];
+    ScratchDir dir;
+    dir.copy_game_data();
+    Launch run = pad_launch(pad.kind, hold(20, 22, pad.a) + hold(60, 62, pad.a) +
+                                          hold(64, 67, pad.a) + step(80, pad.start, true) +
+                                          hold(100, 102, pad.back));
+    run.env.emplace_back("ORBITSHARD_PAD_ATTACH_FLIP", "10");
+    const Outcome outcome = run_program(dir, run);
+    ASSERT_TRUE(outcome.exited) << outcome.error_output;
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.log, "\nWarning: No joysticks available.\n") << "as at every start without one";
+    load_outcome(dir);
+    EXPECT_EQ(resume_available, 1) << "a game started, left with Start, then quit with Back";
+    EXPECT_EQ(shots_in_flight(), 1) << "the third press of A fires";
+#endif
+}
+
 TEST(PadProgram, TheHandheldBuildReadsItsNineteenButtonsAsTheyAre)
 {
 #ifndef ORBITSHARD_VIRTUAL_PAD_LIBRARY

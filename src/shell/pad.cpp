@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "shell/media.h"
+
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0
 #endif
@@ -40,6 +42,10 @@ constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
 constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
 constexpr int COMPAT_MIN_BUTTONS = 15;
 constexpr int COMPAT_MIN_AXES = 6;
+
+// Without a joystick, the title screen looks for a newly connected pad once a second.
+constexpr int PAD_SEARCH_FRAMES = 50;
+int frames_unsearched;
 
 // The events of one frame that come after SDL's queue: at most one for every pad output and
 // one for a lost focus.
@@ -124,6 +130,23 @@ void note_focus(const SDL_Event &event, InputContext context)
     input.had_focus = false;
 }
 
+// The library lists the pads only when its joystick subsystem starts, so a pad connected later is
+// found by starting it afresh. Nothing is open then, so nothing is closed; where the subsystem
+// never started, or will not start again, there is nothing to look for.
+void look_for_pad()
+{
+    if (HANDHELD || joystick != nullptr || SDL_WasInit(SDL_INIT_JOYSTICK) == 0 ||
+        ++frames_unsearched < PAD_SEARCH_FRAMES) {
+        return;
+    }
+    frames_unsearched = 0;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
+        joystick = SDL_JoystickOpen(0);
+        start_pad(joystick);
+    }
+}
+
 void read_pad(InputContext context)
 {
     if (input.pad == nullptr) {
@@ -172,6 +195,9 @@ int poll_input(SDL_Event *event, InputContext context)
 {
     while (!pad_read) {
         if (SDL_PollEvent(event) <= 0) {
+            if (context == INPUT_TITLE) {
+                look_for_pad();
+            }
             read_pad(context);
             pad_read = true;
             break;

@@ -33,7 +33,8 @@ void start_pad(SDL_Joystick *opened);
 // frame, as the handheld's SDL_JOYBUTTONDOWN and SDL_JOYBUTTONUP, and Start as an SDL_KEYDOWN
 // of Space or Escape by `context`; on the desktop a loss of the focus the window had in play
 // comes as an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
-// reads the pad afresh at the next call.
+// reads the pad afresh at the next call. On the title screen of a desktop without a joystick,
+// it looks for a newly connected one now and then.
 int poll_input(SDL_Event *event, InputContext context);
 
 #endif

@@ -3,7 +3,8 @@
 //
 // ORBITSHARD_PAD_KIND names the pad (see PADS). ORBITSHARD_PAD_SCRIPT is a list of steps
 // "FLIP:bN=V", "FLIP:aN=V" or "FLIP:hN=V" (button, axis or hat N set to V once the game has
-// flipped FLIP frames), separated by blanks. SDL 2 is reached through the instance the
+// flipped FLIP frames), separated by blanks. With ORBITSHARD_PAD_ATTACH_FLIP the pad is connected
+// only once the game has flipped that many frames. SDL 2 is reached through the instance the
 // compatibility library has loaded, never linked: both export SDL_Init and friends.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -161,9 +162,15 @@ void attach_pad()
     apply_steps();
 }
 
+int attach_flip()
+{
+    const char *flip = getenv("ORBITSHARD_PAD_ATTACH_FLIP");
+    return flip != nullptr ? atoi(flip) : 0;
+}
+
 void before_init(Uint32 flags)
 {
-    if ((flags & SDL_INIT_JOYSTICK) != 0 && pad == nullptr) {
+    if ((flags & SDL_INIT_JOYSTICK) != 0 && pad == nullptr && attach_flip() == 0) {
         attach_pad();
     }
 }
@@ -190,6 +197,9 @@ extern "C" int SDL_Flip(void *surface)
     static const auto next = next_function<int (*)(void *)>("SDL_Flip");
     const int result = next(surface);
     flips++;
+    if (pad == nullptr && flips == attach_flip()) {
+        attach_pad();
+    }
     if (pad != nullptr) {
         apply_steps();
     }
