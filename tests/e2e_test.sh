@@ -487,8 +487,9 @@ case_pad() {
     say "a game controller: new game, turn, thrust and fire, back to the title, quit"
     run=$(new_run_dir pad)
     # The window has no focus on a server without a window manager, where SDL 2 would keep the
-    # pad's input from it.
-    start_game "$run" LD_PRELOAD="$virtual_pad" ORBITSHARD_PAD_KIND=controller \
+    # pad's input from it. A sanitized game takes a preloaded library after the sanitizer's own.
+    start_game "$run" "$NO_LEAK_CHECK:verify_asan_link_order=0" LD_PRELOAD="$virtual_pad" \
+        ORBITSHARD_PAD_KIND=controller \
         ORBITSHARD_PAD_SCRIPT="$PAD_SCRIPT" SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
     await "$scratch/pad-moved.bmp" ship-moved
     await "$scratch/pad-title.bmp" title-continue
