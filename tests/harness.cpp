@@ -214,6 +214,15 @@ int active_rocks()
     return count;
 }
 
+int shots_in_flight()
+{
+    int count = 0;
+    for (const Shot &shot : shots) {
+        count += shot.life > 0 ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<int> rand_tape(unsigned seed, int count)
 {
     srand(seed);

@@ -75,6 +75,8 @@ extern long rand_calls;
 void place_rock(int slot, int32_t x, int32_t y, int32_t size);
 // The rock slots in use.
 int active_rocks();
+// The shots in flight (life above 0).
+int shots_in_flight();
 
 // The first `count` values rand() gives after srand(seed); rand() is then seeded with it again,
 // so the code under test draws exactly these values in turn.

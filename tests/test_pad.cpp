@@ -97,15 +97,6 @@ void script_pad(const std::vector<PadStep> &steps)
     };
 }
 
-int shots_in_flight()
-{
-    int count = 0;
-    for (const Shot &shot : shots) {
-        count += shot.life > 0 ? 1 : 0;
-    }
-    return count;
-}
-
 class Pad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -258,13 +249,13 @@ TEST_F(Pad, EachPressFiresOnceWhateverTheFramesItIsHeld)
         previous(done);
         if (done == 18) {
             EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 1u) << "A held ten frames";
-            EXPECT_EQ(shots_in_flight(), 1);
+            EXPECT_EQ(harness::shots_in_flight(), 1);
         }
     };
     harness::frame_limit = 43;
     EXPECT_EQ(run_game(), 1);
     EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 4u) << "A, B, Y and X once each";
-    EXPECT_EQ(shots_in_flight(), 3) << "A's shot has flown its course";
+    EXPECT_EQ(harness::shots_in_flight(), 3) << "A's shot has flown its course";
 }
 
 TEST_F(Pad, StartIsSpaceOnTheTitleAndEscapeInPlay)
@@ -298,7 +289,7 @@ TEST_F(Pad, StartOrAHeldFromTheTitleIntoPlayDoesNothingThere)
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(resume_available, 0) << "A in the same frame as Start: a new game";
     EXPECT_EQ(run_game(), 1) << "the held Start does not leave at once; the frame limit ends it";
-    EXPECT_EQ(shots_in_flight(), 0) << "the held A does not fire";
+    EXPECT_EQ(harness::shots_in_flight(), 0) << "the held A does not fire";
 }
 
 TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)

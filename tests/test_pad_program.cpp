@@ -9,6 +9,7 @@
 #include "game/rules.h"
 #include "game/world.h"
 #include "shell/saved_game.h"
+#include "harness.h"
 #include "program_runner.h"
 
 using namespace program_runner;
@@ -87,15 +88,6 @@ Launch pad_launch(const char *kind, const std::string &script)
     return run;
 }
 
-int shots_in_flight()
-{
-    int count = 0;
-    for (const Shot &shot : shots) {
-        count += shot.life > 0 ? 1 : 0;
-    }
-    return count;
-}
-
 // The saved game the run left, into the world's globals.
 void load_outcome(const ScratchDir &dir)
 {
@@ -117,7 +109,7 @@ void expect_played(const ScratchDir &dir, const Outcome &outcome, const std::str
     EXPECT_EQ(ship_heading, EXPECTED_HEADING) << what << ": the stick and the d-pad turn";
     EXPECT_LT(ship_vx, 0) << what << ": the trigger thrusts, nose up and to the left";
     EXPECT_LT(ship_vy, 0) << what;
-    EXPECT_EQ(shots_in_flight(), 2) << what << ": A held four frames and B fire once each";
+    EXPECT_EQ(harness::shots_in_flight(), 2) << what << ": A held four frames and B fire once each";
 }
 
 } // namespace
@@ -165,7 +157,7 @@ TEST(PadProgram, APadConnectedWhileTheTitleShowsIsFoundThere)
     EXPECT_EQ(outcome.log, "\nWarning: No joysticks available.\n") << "as at every start without one";
     load_outcome(dir);
     EXPECT_EQ(resume_available, 1) << "a game started, left with Start, then quit with Back";
-    EXPECT_EQ(shots_in_flight(), 1) << "the third press of A fires";
+    EXPECT_EQ(harness::shots_in_flight(), 1) << "the third press of A fires";
 #endif
 }
 
