@@ -80,7 +80,14 @@ void sort_steps()
 void read_script()
 {
     const char *script = getenv("ORBITSHARD_PAD_SCRIPT");
-    while (script != nullptr && *script != '\0' && step_count < MAX_STEPS) {
+    if (script == nullptr) {
+        return;
+    }
+    while (*script != '\0') {
+        if (step_count == MAX_STEPS) {
+            fprintf(stderr, "virtual_pad: more than %d steps\n", MAX_STEPS);
+            abort();
+        }
         Step step{};
         int used = 0;
         if (sscanf(script, " %d:%c%d=%d%n", &step.flip, &step.what, &step.index, &step.value,
