@@ -25,7 +25,12 @@ else()
     set(ORBITSHARD_VIRTUAL_PAD_TOOL -)
 endif()
 
-foreach(case IN ITEMS play sound close_window full_screen_key bare_x_server pad focus_loss)
+set(ORBITSHARD_E2E_CASES play sound close_window full_screen_key bare_x_server)
+# The handheld build reads no pad as a game controller and has no focus rule.
+if(NOT ORBITSHARD_HANDHELD)
+    list(APPEND ORBITSHARD_E2E_CASES pad focus_loss)
+endif()
+foreach(case IN LISTS ORBITSHARD_E2E_CASES)
     add_test(NAME e2e.${case}
         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh" ${case}
                 "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
