@@ -126,14 +126,14 @@ void reset()
     for (Sint16 &axis : pad_axes) {
         axis = 0;
     }
-    input = InputState{};
+    input_state = InputState{};
 }
 
 void use_fake_pad()
 {
     fake_pad = true;
-    input.pad = reinterpret_cast<SDL_Joystick *>(&fake_pad_handle);
-    input.pad_index = 0;
+    input_state.pad = reinterpret_cast<SDL_Joystick *>(&fake_pad_handle);
+    input_state.pad_index = 0;
 }
 
 void open_screen(int bpp)

@@ -10,7 +10,7 @@
 #define ORBITSHARD_HANDHELD 0
 #endif
 
-InputState input;
+InputState input_state;
 
 namespace {
 
@@ -83,7 +83,7 @@ SDL_Event button_event(int button, bool pressed)
     SDL_Event event{};
     event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
     event.jbutton.type = event.type;
-    event.jbutton.which = static_cast<Uint8>(input.pad_index);
+    event.jbutton.which = static_cast<Uint8>(input_state.pad_index);
     event.jbutton.button = static_cast<Uint8>(button);
     event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     return event;
@@ -97,19 +97,19 @@ SDLKey start_key(InputContext context)
 // The pad's own events: the library may deliver them besides the state, and the state counts.
 bool from_pad(const SDL_Event &event)
 {
-    if (input.pad == nullptr) {
+    if (input_state.pad == nullptr) {
         return false;
     }
     switch (event.type) {
     case SDL_JOYAXISMOTION:
-        return event.jaxis.which == input.pad_index;
+        return event.jaxis.which == input_state.pad_index;
     case SDL_JOYBALLMOTION:
-        return event.jball.which == input.pad_index;
+        return event.jball.which == input_state.pad_index;
     case SDL_JOYHATMOTION:
-        return event.jhat.which == input.pad_index;
+        return event.jhat.which == input_state.pad_index;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        return event.jbutton.which == input.pad_index;
+        return event.jbutton.which == input_state.pad_index;
     default:
         return false;
     }
@@ -121,13 +121,13 @@ void note_focus(const SDL_Event &event, InputContext context)
         return;
     }
     if (event.active.gain != 0) {
-        input.had_focus = true;
+        input_state.had_focus = true;
         return;
     }
-    if (input.had_focus && context == INPUT_PLAY) {
+    if (input_state.had_focus && context == INPUT_PLAY) {
         add_pending(key_press(SDLK_ESCAPE));
     }
-    input.had_focus = false;
+    input_state.had_focus = false;
 }
 
 // The library lists the pads only when its joystick subsystem starts, so a pad connected later is
@@ -149,19 +149,19 @@ void look_for_pad()
 
 void read_pad(InputContext context)
 {
-    if (input.pad == nullptr) {
+    if (input_state.pad == nullptr) {
         return;
     }
     SDL_JoystickUpdate();
     PadReading reading{};
     for (int button = 0; button < PAD_BUTTONS; button++) {
-        reading.buttons[button] = SDL_JoystickGetButton(input.pad, COMPAT_BUTTONS[button]) != 0;
+        reading.buttons[button] = SDL_JoystickGetButton(input_state.pad, COMPAT_BUTTONS[button]) != 0;
     }
     for (int axis = 0; axis < PAD_AXES; axis++) {
-        reading.axes[axis] = SDL_JoystickGetAxis(input.pad, COMPAT_AXES[axis]);
+        reading.axes[axis] = SDL_JoystickGetAxis(input_state.pad, COMPAT_AXES[axis]);
     }
     PadChange changes[PAD_OUTPUTS];
-    const int count = step_pad(input.pad_state, reading, changes);
+    const int count = step_pad(input_state.pad_state, reading, changes);
     for (int i = 0; i < count; i++) {
         if (changes[i].output != PAD_START_OUTPUT) {
             add_pending(button_event(changes[i].output, changes[i].pressed));
@@ -187,8 +187,8 @@ void start_pad(SDL_Joystick *opened)
         SDL_JoystickNumAxes(opened) < COMPAT_MIN_AXES) {
         return;
     }
-    input.pad = opened;
-    input.pad_index = SDL_JoystickIndex(opened);
+    input_state.pad = opened;
+    input_state.pad_index = SDL_JoystickIndex(opened);
 }
 
 int poll_input(SDL_Event *event, InputContext context)

@@ -14,13 +14,13 @@ enum InputContext {
 };
 
 struct InputState {
-    SDL_Joystick *pad;   // the joystick read as a pad, or null: its events are SDL's own
+    SDL_Joystick *pad;   // the joystick read as a pad; null: every joystick event counts as it is
     int pad_index;       // its joystick index, whose raw events the pad's state replaces
     PadState pad_state;  // what it held at the last reading
-    bool had_focus;      // the window has had the input focus since it last lost it
+    bool had_focus;      // the window gained the input focus and has not lost it since
 };
 
-extern InputState input;   // kept for the whole run, across both loops
+extern InputState input_state; // kept for the whole run, across both loops
 
 // Before the joystick subsystem starts: on the desktop, asks the compatibility library to
 // present every pad SDL 2 knows with one numbering (and to leave out those it does not know).
