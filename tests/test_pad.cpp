@@ -243,8 +243,8 @@ TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
 
 TEST_F(Pad, EachPressFiresOnceWhateverTheFramesItIsHeld)
 {
-    script_pad({{3, button(A)}, {13, released(button(A))}, {20, button(B)}, {21, released(button(B))},
-                {40, button(Y)}, {41, button(X)}});
+    script_pad({{3, button(A)}, {13, released(button(A))}, {20, button(B)},
+                {21, released(button(B))}, {40, button(Y)}, {41, button(X)}});
     harness::on_flip = [previous = harness::on_flip](int done) {
         previous(done);
         if (done == 18) {
@@ -308,8 +308,10 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
         {"never had", {{5, focus_event(0)}}, 1, 30},
         {"lost twice", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},
                         {6, focus_event(0)}}, 0, 5},
-        {"lost and had again", {{2, focus_event(1)}, {5, focus_event(0)}, {5, focus_event(1)}}, 0, 5},
-        {"only the mouse left", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPMOUSEFOCUS)}}, 1, 30},
+        {"lost and had again", {{2, focus_event(1)}, {5, focus_event(0)}, {5, focus_event(1)}},
+         0, 5},
+        {"only the mouse left", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPMOUSEFOCUS)}},
+         1, 30},
     };
     for (const Case &c : cases) {
         harness::reset();

@@ -38,7 +38,8 @@ const PadLayout LAYOUTS[] = {
     {"controller", {"b", 0, 1, 0}, {"b", 1, 1, 0}, {"b", 2, 1, 0}, {"b", 4, 1, 0}, {"b", 6, 1, 0},
      {"a", 0, -32768, 0}, {"b", 14, 1, 0}, {"a", 5, 32767, 0}, {"a", 4, 0, 0}},
     {"xbox", {"b", 0, 1, 0}, {"b", 1, 1, 0}, {"b", 2, 1, 0}, {"b", 6, 1, 0}, {"b", 7, 1, 0},
-     {"a", 0, -32768, 0}, {"h", 0, HAT_RIGHT, 0}, {"a", 5, 32767, -32768}, {"a", 2, -32768, -32768}},
+     {"a", 0, -32768, 0}, {"h", 0, HAT_RIGHT, 0}, {"a", 5, 32767, -32768},
+     {"a", 2, -32768, -32768}},
     {"odd", {"b", 5, 1, 0}, {"b", 4, 1, 0}, {"b", 7, 1, 0}, {"b", 8, 1, 0}, {"b", 9, 1, 0},
      {"a", 0, -32768, 0}, {"b", 15, 1, 0}, {"a", 3, 32767, -32768}, {"a", 2, -32768, -32768}},
 };
@@ -154,7 +155,7 @@ TEST(PadProgram, APadConnectedWhileTheTitleShowsIsFoundThere)
     const Outcome outcome = run_program(dir, run);
     ASSERT_TRUE(outcome.exited) << outcome.error_output;
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.log, "\nWarning: No joysticks available.\n") << "as at every start without one";
+    EXPECT_EQ(outcome.log, "\nWarning: No joysticks available.\n") << "as at a start without one";
     load_outcome(dir);
     EXPECT_EQ(resume_available, 1) << "a game started, left with Start, then quit with Back";
     EXPECT_EQ(harness::shots_in_flight(), 1) << "the third press of A fires";

@@ -117,7 +117,8 @@ bool from_pad(const SDL_Event &event)
 
 void note_focus(const SDL_Event &event, InputContext context)
 {
-    if (HANDHELD || event.type != SDL_ACTIVEEVENT || (event.active.state & SDL_APPINPUTFOCUS) == 0) {
+    if (HANDHELD || event.type != SDL_ACTIVEEVENT ||
+        (event.active.state & SDL_APPINPUTFOCUS) == 0) {
         return;
     }
     if (event.active.gain != 0) {
@@ -155,7 +156,8 @@ void read_pad(InputContext context)
     SDL_JoystickUpdate();
     PadReading reading{};
     for (int button = 0; button < PAD_BUTTONS; button++) {
-        reading.buttons[button] = SDL_JoystickGetButton(input_state.pad, COMPAT_BUTTONS[button]) != 0;
+        reading.buttons[button] =
+            SDL_JoystickGetButton(input_state.pad, COMPAT_BUTTONS[button]) != 0;
     }
     for (int axis = 0; axis < PAD_AXES; axis++) {
         reading.axes[axis] = SDL_JoystickGetAxis(input_state.pad, COMPAT_AXES[axis]);

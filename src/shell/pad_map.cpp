@@ -68,8 +68,8 @@ bool source_held(const PadState &state, const PadReading &reading, const PadBind
 int step_pad(PadState &state, const PadReading &reading, PadChange changes[PAD_OUTPUTS])
 {
     for (int axis = 0; axis < PAD_AXES; axis++) {
-        const int32_t value = reading.axes[axis];
-        state.below_held[axis] = past_thresholds(state.below_held[axis], -static_cast<int64_t>(value));
+        const int64_t value = reading.axes[axis];
+        state.below_held[axis] = past_thresholds(state.below_held[axis], -value);
         state.above_held[axis] = past_thresholds(state.above_held[axis], value);
     }
     bool held[PAD_OUTPUTS] = {};

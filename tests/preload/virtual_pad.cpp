@@ -138,8 +138,8 @@ void attach_pad()
         abort();
     }
     auto init = sdl2_function<int (*)(Uint32)>(sdl2, "SDL_InitSubSystem");
-    auto attach = sdl2_function<int (*)(const SDL_VirtualJoystickDesc *)>(sdl2,
-                                                                          "SDL_JoystickAttachVirtualEx");
+    using Attach = int (*)(const SDL_VirtualJoystickDesc *);
+    auto attach = sdl2_function<Attach>(sdl2, "SDL_JoystickAttachVirtualEx");
     auto open = sdl2_function<SDL_Joystick *(*)(int)>(sdl2, "SDL_JoystickOpen");
     set_button = sdl2_function<decltype(set_button)>(sdl2, "SDL_JoystickSetVirtualButton");
     set_axis = sdl2_function<decltype(set_axis)>(sdl2, "SDL_JoystickSetVirtualAxis");
