@@ -38,5 +38,9 @@ add_library(orbitshard_rules OBJECT ${ORBITSHARD_RULE_SOURCES})
 target_include_directories(orbitshard_rules PRIVATE
     ${ORBITSHARD_ROOT}/cmake/no_sdl ${ORBITSHARD_ROOT}/src)
 add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:orbitshard_rules>)
+# The handheld's driver numbers its pad and buttons as the game reads them, and its screen never
+# loses the focus; a desktop build reads a pad SDL knows as those buttons.
+option(ORBITSHARD_HANDHELD "Build for the GP2X handheld: no pad translation, no focus rule" OFF)
+target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_HANDHELD=$<BOOL:${ORBITSHARD_HANDHELD}>)
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC PkgConfig::SDL_MIXER PkgConfig::SDL)

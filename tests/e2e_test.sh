@@ -5,8 +5,10 @@
 # recorded audio shows is asked of the probe (tests/e2e/probe.cpp); this script drives the X
 # server, the window manager, the keys and the game.
 # Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
-# with CASE one of play, sound, close_window, full_screen_key and bare_x_server (which installs
-# the game from BUILD_DIR and starts it through its launcher).
+#        VIRTUAL_PAD
+# with CASE one of play, sound, close_window, full_screen_key, bare_x_server (which installs
+# the game from BUILD_DIR and starts it through its launcher), pad (played with the virtual pad
+# library VIRTUAL_PAD, or - where it was not built) and focus_loss.
 # Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
@@ -23,6 +25,7 @@ close_tool=${5:?close-window tool, or -}
 cmake=${6:?cmake}
 build_dir=${7:?build directory}
 install_component=${8:?install component}
+virtual_pad=${9:?virtual pad library, or -}
 
 # The screen is exactly the game's size, so the full-screen window maps 1:1 onto it; the case
 # with a window manager uses a screen twice as large each way.
@@ -85,6 +88,12 @@ fi
 if [ "$case_name" = full_screen_key ]; then
     command -v openbox >/dev/null 2>&1 ||
         skip "openbox is not installed (Debian package openbox; ./test.sh installs it)"
+fi
+if [ "$case_name" = pad ] && [ ! -f "$virtual_pad" ]; then
+    skip "the virtual pad was not built (it needs SDL 2's headers, Debian package libsdl2-dev)"
+fi
+if [ "$case_name" = focus_loss ]; then
+    command -v xwininfo >/dev/null 2>&1 || skip "xwininfo is not installed (Debian package x11-utils)"
 fi
 if [ "$case_name" = close_window ] && [ ! -x "$close_tool" ]; then
     skip "the close-window tool was not built (it needs the X11 headers, Debian package libx11-dev)"
@@ -464,6 +473,53 @@ case_bare_x_server() {
         fail "the game was not kept from full screen: $(cat "$run/stderr.txt")"
 }
 
+# ---- a pad, and the focus ----------------------------------------------------------------
+
+# A virtual game controller (tests/preload/virtual_pad.cpp) worked by the game's frame count: A
+# starts a new game at frame 25, the stick turns the ship left, the right trigger thrusts for 20
+# frames, A fires; Start goes back to the title at frame 300 and Back quits at frame 380.
+PAD_SCRIPT="25:b0=1 28:b0=0 60:a0=-32768 63:a0=0 70:a5=32767 90:a5=0 95:b0=1 97:b0=0"
+PAD_SCRIPT+=" 300:b6=1 303:b6=0 380:b4=1"
+
+case_pad() {
+    start_xvfb
+
+    say "a game controller: new game, turn, thrust and fire, back to the title, quit"
+    run=$(new_run_dir pad)
+    # The window has no focus on a server without a window manager, where SDL 2 would keep the
+    # pad's input from it. A sanitized game takes a preloaded library after the sanitizer's own.
+    start_game "$run" "$NO_LEAK_CHECK:verify_asan_link_order=0" LD_PRELOAD="$virtual_pad" \
+        ORBITSHARD_PAD_KIND=controller \
+        ORBITSHARD_PAD_SCRIPT="$PAD_SCRIPT" SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
+    await "$scratch/pad-moved.bmp" ship-moved
+    await "$scratch/pad-title.bmp" title-continue
+    expect_exit_zero
+    expect_saved_game "$run" 1
+    [ "${saved[shot0_vy]}" -lt 0 ] || fail "no shot was fired upwards (first shot's vy ${saved[shot0_vy]})"
+    [ "${saved[ship_y]}" -ne 1920 ] || fail "the ship is still at its start (y 1920 in 1/16 pixel)"
+}
+
+# A window that had the focus in play and loses it goes back to the title; the game stays
+# resumable.
+case_focus_loss() {
+    start_xvfb
+
+    say "the focus taken from the window in play"
+    run=$(new_run_dir focus)
+    start_game "$run"
+    await "$scratch/title.bmp" title
+    press space
+    await "$scratch/new-game.bmp" new-game
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    [ -n "$root" ] || fail "no root window id from xwininfo"
+    xdotool windowfocus "$root"
+    await "$scratch/title-after-focus.bmp" title-continue
+    press Escape
+    expect_exit_zero
+    expect_saved_game "$run" 1
+}
+
 # ---- sound --------------------------------------------------------------------------------
 
 audio_size() { stat -c %s "$run/audio.raw" 2>/dev/null || echo 0; }
@@ -611,6 +667,8 @@ case "$case_name" in
     close_window) case_close_window ;;
     full_screen_key) case_full_screen_key ;;
     bare_x_server) case_bare_x_server ;;
+    pad) case_pad ;;
+    focus_loss) case_focus_loss ;;
     *) fail "unknown case $case_name" ;;
 esac
 say "passed"

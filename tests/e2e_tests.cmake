@@ -17,12 +17,26 @@ add_executable(orbitshard-e2e-probe ${CMAKE_CURRENT_SOURCE_DIR}/e2e/probe.cpp
 target_include_directories(orbitshard-e2e-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orbitshard-e2e-probe PRIVATE orbitshard_core)
 
-foreach(case IN ITEMS play sound close_window full_screen_key bare_x_server)
+# The pad case plays with a virtual pad preloaded into the game (CMakeLists.txt builds it where
+# SDL 2's headers are).
+if(TARGET orbitshard_virtual_pad)
+    set(ORBITSHARD_VIRTUAL_PAD_TOOL $<TARGET_FILE:orbitshard_virtual_pad>)
+else()
+    set(ORBITSHARD_VIRTUAL_PAD_TOOL -)
+endif()
+
+set(ORBITSHARD_E2E_CASES play sound close_window full_screen_key bare_x_server)
+# The handheld build reads no pad as a game controller and has no focus rule.
+if(NOT ORBITSHARD_HANDHELD)
+    list(APPEND ORBITSHARD_E2E_CASES pad focus_loss)
+endif()
+foreach(case IN LISTS ORBITSHARD_E2E_CASES)
     add_test(NAME e2e.${case}
         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh" ${case}
                 "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
                 "$<TARGET_FILE:orbitshard-e2e-probe>" "${ORBITSHARD_CLOSE_WINDOW_TOOL}"
-                "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}")
+                "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}"
+                "${ORBITSHARD_VIRTUAL_PAD_TOOL}")
     set_tests_properties(e2e.${case} PROPERTIES
         LABELS e2e
         SKIP_RETURN_CODE 77

@@ -9,6 +9,7 @@
 
 #include "game/world.h"
 #include "shell/media.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
 
@@ -22,6 +23,9 @@ int __real_Mix_Playing(int channel);
 int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
+void __real_SDL_JoystickUpdate(void);
+Uint8 __real_SDL_JoystickGetButton(SDL_Joystick *joystick, int button);
+Sint16 __real_SDL_JoystickGetAxis(SDL_Joystick *joystick, int axis);
 int __real_rand(void);
 }
 
@@ -42,8 +46,14 @@ int reserved_channels;
 std::vector<std::pair<int, int>> play_timing;
 bool music_playing;
 long rand_calls;
+Uint8 pad_buttons[32];
+Sint16 pad_axes[8];
 
 namespace {
+
+bool fake_pad;
+// Stands for the pad's handle: only compared, never read.
+char fake_pad_handle;
 
 std::map<int, std::vector<SDL_Event>> script;
 int quit_delivered_frame;
@@ -109,6 +119,21 @@ void reset()
     reserved_channels = 0;
     play_timing.clear();
     rand_calls = 0;
+    fake_pad = false;
+    for (Uint8 &button : pad_buttons) {
+        button = 0;
+    }
+    for (Sint16 &axis : pad_axes) {
+        axis = 0;
+    }
+    input_state = InputState{};
+}
+
+void use_fake_pad()
+{
+    fake_pad = true;
+    input_state.pad = reinterpret_cast<SDL_Joystick *>(&fake_pad_handle);
+    input_state.pad_index = 0;
 }
 
 void open_screen(int bpp)
@@ -185,6 +210,15 @@ int active_rocks()
     int count = 0;
     for (const Rock &rock : rocks) {
         count += rock.active != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+int shots_in_flight()
+{
+    int count = 0;
+    for (const Shot &shot : shots) {
+        count += shot.life > 0 ? 1 : 0;
     }
     return count;
 }
@@ -313,6 +347,29 @@ int __wrap_Mix_PlayingMusic(void)
         return __real_Mix_PlayingMusic();
     }
     return music_playing ? 1 : 0;
+}
+
+void __wrap_SDL_JoystickUpdate(void)
+{
+    if (!fake_pad) {
+        __real_SDL_JoystickUpdate();
+    }
+}
+
+Uint8 __wrap_SDL_JoystickGetButton(SDL_Joystick *joystick, int button)
+{
+    if (!fake_pad) {
+        return __real_SDL_JoystickGetButton(joystick, button);
+    }
+    return button >= 0 && button < 32 ? pad_buttons[button] : 0;
+}
+
+Sint16 __wrap_SDL_JoystickGetAxis(SDL_Joystick *joystick, int axis)
+{
+    if (!fake_pad) {
+        return __real_SDL_JoystickGetAxis(joystick, axis);
+    }
+    return axis >= 0 && axis < 8 ? pad_axes[axis] : 0;
 }
 
 int __wrap_rand(void)

@@ -59,6 +59,14 @@ void use_fake_effects();
 // The mixer_log entries that start with `prefix`, in order.
 std::vector<std::string> mixer_matching(const std::string &prefix);
 
+// --- Pad. use_fake_pad() makes the game read a pad whose buttons and axes (as the compatibility
+// library numbers them: A 0, B 1, X 2, Y 3, back 4, start 6, left stick 7, shoulders 9 and 10,
+// d-pad 11 to 14 up, down, left, right; left stick axes 0 and 1, triggers 4 and 5) are these
+// arrays, as joystick 0. reset() forgets the pad, its state and the window's focus.
+extern Uint8 pad_buttons[32];
+extern Sint16 pad_axes[8];
+void use_fake_pad();
+
 // --- rand(). Every call the program makes is counted here (reset() sets 0) and passed on.
 extern long rand_calls;
 
@@ -67,6 +75,8 @@ extern long rand_calls;
 void place_rock(int slot, int32_t x, int32_t y, int32_t size);
 // The rock slots in use.
 int active_rocks();
+// The shots in flight (life above 0).
+int shots_in_flight();
 
 // The first `count` values rand() gives after srand(seed); rand() is then seeded with it again,
 // so the code under test draws exactly these values in turn.

@@ -105,11 +105,11 @@ std::string copy_readable(const ScratchDir &reachable, const std::string &source
 // The unprivileged user cannot be trusted to reach the build tree (a clone in a directory only
 // root may enter), so it runs a copy of the game from `reachable`, made world-readable, and reads
 // the sanitizer's suppressions from a copy there too. Returns the path of the copied game.
-std::string copy_for_unprivileged(const ScratchDir &reachable,
+std::string copy_for_unprivileged(const ScratchDir &reachable, const std::string &binary,
                                   std::vector<std::pair<std::string, std::string>> &env)
 {
     fs::permissions(reachable.path(), READABLE);
-    const std::string binary = copy_readable(reachable, ORBITSHARD_BINARY, "orbitshard");
+    const std::string copy = copy_readable(reachable, binary, "orbitshard");
 
     const char *lsan = getenv("LSAN_OPTIONS");
     const std::string key = "suppressions=";
@@ -118,10 +118,11 @@ std::string copy_for_unprivileged(const ScratchDir &reachable,
     if (at != std::string::npos) {
         const size_t from = at + key.size();
         const size_t to = std::min(options.find(':', from), options.size());
-        const std::string copy = copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
-        env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, copy));
+        const std::string suppressions =
+            copy_readable(reachable, options.substr(from, to - from), "lsan.supp");
+        env.emplace_back("LSAN_OPTIONS", options.replace(from, to - from, suppressions));
     }
-    return binary;
+    return copy;
 }
 
 void pad_to_paragraph(std::string &out)
@@ -327,7 +328,7 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
 {
     // The runner's own files stay out of the directory under test, which may be read-only.
     const ScratchDir capture;
-    std::string binary = ORBITSHARD_BINARY;
+    std::string binary = run.binary;
     std::string ready_library = ORBITSHARD_READY_LIBRARY;
     std::vector<std::pair<std::string, std::string>> env = run.env;
     std::optional<ScratchDir> reachable;
@@ -338,7 +339,7 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
             throw std::runtime_error(std::string("no user ") + UNPRIVILEGED_USER + " to run as");
         }
         reachable.emplace();
-        binary = copy_for_unprivileged(*reachable, env);
+        binary = copy_for_unprivileged(*reachable, binary, env);
         ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
     }
     std::vector<Started> copies;

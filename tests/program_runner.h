@@ -42,6 +42,7 @@ struct Outcome {
 };
 
 struct Launch {
+    std::string binary = ORBITSHARD_BINARY;                   // the game to run
     std::vector<std::string> args;                            // after the program name
     std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
     bool quit_when_ready = false; // send SIGTERM (which SDL turns into a quit event) once up

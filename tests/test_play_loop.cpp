@@ -15,15 +15,6 @@
 
 namespace {
 
-int shots_in_flight()
-{
-    int count = 0;
-    for (const Shot &shot : shots) {
-        count += shot.life > 0 ? 1 : 0;
-    }
-    return count;
-}
-
 struct ShipState {
     int32_t active;
     int32_t timer;
@@ -291,7 +282,7 @@ TEST_F(PlayLoop, FiringIsOneShotPerPressFromTheShip)
     int32_t first_x = 0, first_y = 0, first_vx = 0, first_vy = 0, first_life = 0;
     std::vector<int> in_flight;
     harness::on_flip = [&](int frame) {
-        in_flight.push_back(shots_in_flight());
+        in_flight.push_back(harness::shots_in_flight());
         if (frame == 1) {
             first_x = shots[0].x;
             first_y = shots[0].y;
@@ -335,7 +326,7 @@ TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
     harness::at_frame(1, harness::key_down(SDLK_SPACE));
     harness::at_frame(2, harness::joy_down(12));
     play_until(3);
-    EXPECT_EQ(shots_in_flight(), 0);
+    EXPECT_EQ(harness::shots_in_flight(), 0);
     EXPECT_TRUE(harness::mixer_matching("play ").empty());
 }
 
@@ -357,7 +348,7 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     EXPECT_EQ(ship_heading, 90);
     EXPECT_EQ(ship_vx, 0);
     EXPECT_EQ(ship_vy, 0);
-    EXPECT_EQ(shots_in_flight(), 0);
+    EXPECT_EQ(harness::shots_in_flight(), 0);
 }
 
 TEST_F(PlayLoop, AltEnterSwitchesTheRealScreenBothWays)
@@ -404,7 +395,7 @@ TEST_F(PlayLoop, AltEnterIsNoControlAndARefusalChangesNothing)
         Run run{};
         run.result = play_until(9);
         run.flips = harness::flips;
-        run.shots = shots_in_flight();
+        run.shots = harness::shots_in_flight();
         run.next_rand = rand();
         run.heading = ship_heading;
         run.vx = ship_vx;

@@ -10,6 +10,7 @@
 #include "game/world.h"
 #include "gfx/angles.h"
 #include "shell/buttons.h"
+#include "shell/pad.h"
 #include "shell/pacing.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
@@ -269,7 +270,7 @@ int run_game()
     do {
         const uint32_t frame_start = start_frame();
         play.frame_counter = wrap_add(play.frame_counter, 1);
-        while (SDL_PollEvent(&event) > 0) {
+        while (poll_input(&event, INPUT_PLAY) > 0) {
             apply_event(event, play);
         }
         turn_ship(play);

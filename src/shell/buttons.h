@@ -13,5 +13,6 @@ constexpr int BUTTON_B = 13;
 constexpr int BUTTON_Y = 14;
 constexpr int BUTTON_X = 15;
 constexpr int BUTTON_CLICK = 18;
+constexpr int BUTTON_COUNT = 19;    // the driver numbers them 0 to 18
 
 #endif

@@ -12,6 +12,7 @@
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/media_check.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 
@@ -92,6 +93,7 @@ void set_window_caption_and_icon()
 
 void open_joystick()
 {
+    prepare_pad();
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_JOYSTICK) < 0) {
         log_sdl_error("\nWarning: I could not initialize joystick.\n");
@@ -106,6 +108,7 @@ void open_joystick()
     if (joystick == nullptr) {
         log_sdl_error("\nWarning: Could not open joystick 1.\n");
     }
+    start_pad(joystick);
 }
 
 void open_screen()

@@ -12,6 +12,7 @@
 #include "gfx/gfx.h"
 #include "shell/buttons.h"
 #include "shell/pacing.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 #include "shell/window.h"
@@ -331,7 +332,7 @@ int run_title_screen()
     for (;;) {
         const uint32_t frame_start = start_frame();
         count_frame(title);
-        while (SDL_PollEvent(&event) > 0) {
+        while (poll_input(&event, INPUT_TITLE) > 0) {
             apply_event(event, title);
         }
         if (title.arrived < TITLE_LETTERS) {

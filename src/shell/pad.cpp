@@ -1,0 +1,221 @@
+// pad.cpp -- the loops' input: SDL's queue, then the pad's state turned into the handheld's
+// buttons, then the desktop's rule that a window losing its focus in play leaves for the title.
+#include "shell/pad.h"
+
+#include <cstdlib>
+
+#include "shell/media.h"
+
+#ifndef ORBITSHARD_HANDHELD
+#define ORBITSHARD_HANDHELD 0
+#endif
+
+InputState input_state;
+
+namespace {
+
+// The handheld's driver numbers its buttons as the loops read them, and its screen never loses
+// the focus.
+constexpr bool HANDHELD = ORBITSHARD_HANDHELD != 0;
+
+const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+// SDL 1.2 itself ended at 1.2.15; the compatibility library over SDL 2 began at 1.2.50.
+constexpr Uint8 COMPAT_FIRST_PATCH = 50;
+
+// How the compatibility library numbers every pad it presents as a game controller, by
+// PadButton and PadAxis.
+constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
+    0,   // A
+    1,   // B
+    2,   // X
+    3,   // Y
+    4,   // Back
+    6,   // Start (5 is the guide button)
+    7,   // left stick click
+    9,   // left shoulder
+    10,  // right shoulder
+    11,  // d-pad up
+    12,  // d-pad down
+    13,  // d-pad left
+    14,  // d-pad right
+};
+constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
+constexpr int COMPAT_MIN_BUTTONS = 15;
+constexpr int COMPAT_MIN_AXES = 6;
+
+// Without a joystick, the title screen looks for a newly connected pad once a second.
+constexpr int PAD_SEARCH_FRAMES = 50;
+int frames_unsearched;
+
+// The events of one frame that come after SDL's queue: at most one for every pad output and
+// one for a lost focus.
+constexpr int PENDING_SIZE = PAD_OUTPUTS + 1;
+SDL_Event pending[PENDING_SIZE];
+int pending_count;
+int pending_next;
+bool pad_read; // this frame's reading is in `pending`
+
+bool compatibility_library()
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    return linked->major == 1 && linked->minor == 2 && linked->patch >= COMPAT_FIRST_PATCH;
+}
+
+void add_pending(const SDL_Event &event)
+{
+    if (pending_count < PENDING_SIZE) {
+        pending[pending_count++] = event;
+    }
+}
+
+SDL_Event key_press(SDLKey key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event button_event(int button, bool pressed)
+{
+    SDL_Event event{};
+    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.type = event.type;
+    event.jbutton.which = static_cast<Uint8>(input_state.pad_index);
+    event.jbutton.button = static_cast<Uint8>(button);
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDLKey start_key(InputContext context)
+{
+    return context == INPUT_PLAY ? SDLK_ESCAPE : SDLK_SPACE;
+}
+
+// The pad's own events: the library may deliver them besides the state, and the state counts.
+bool from_pad(const SDL_Event &event)
+{
+    if (input_state.pad == nullptr) {
+        return false;
+    }
+    switch (event.type) {
+    case SDL_JOYAXISMOTION:
+        return event.jaxis.which == input_state.pad_index;
+    case SDL_JOYBALLMOTION:
+        return event.jball.which == input_state.pad_index;
+    case SDL_JOYHATMOTION:
+        return event.jhat.which == input_state.pad_index;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        return event.jbutton.which == input_state.pad_index;
+    default:
+        return false;
+    }
+}
+
+void note_focus(const SDL_Event &event, InputContext context)
+{
+    if (HANDHELD || event.type != SDL_ACTIVEEVENT ||
+        (event.active.state & SDL_APPINPUTFOCUS) == 0) {
+        return;
+    }
+    if (event.active.gain != 0) {
+        input_state.had_focus = true;
+        return;
+    }
+    if (input_state.had_focus && context == INPUT_PLAY) {
+        add_pending(key_press(SDLK_ESCAPE));
+    }
+    input_state.had_focus = false;
+}
+
+// The library lists the pads only when its joystick subsystem starts, so a pad connected later is
+// found by starting it afresh. Nothing is open then, so nothing is closed; where the subsystem
+// never started, or will not start again, there is nothing to look for.
+void look_for_pad()
+{
+    if (HANDHELD || joystick != nullptr || SDL_WasInit(SDL_INIT_JOYSTICK) == 0 ||
+        ++frames_unsearched < PAD_SEARCH_FRAMES) {
+        return;
+    }
+    frames_unsearched = 0;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
+        joystick = SDL_JoystickOpen(0);
+        start_pad(joystick);
+    }
+}
+
+void read_pad(InputContext context)
+{
+    if (input_state.pad == nullptr) {
+        return;
+    }
+    SDL_JoystickUpdate();
+    PadReading reading{};
+    for (int button = 0; button < PAD_BUTTONS; button++) {
+        reading.buttons[button] =
+            SDL_JoystickGetButton(input_state.pad, COMPAT_BUTTONS[button]) != 0;
+    }
+    for (int axis = 0; axis < PAD_AXES; axis++) {
+        reading.axes[axis] = SDL_JoystickGetAxis(input_state.pad, COMPAT_AXES[axis]);
+    }
+    PadChange changes[PAD_OUTPUTS];
+    const int count = step_pad(input_state.pad_state, reading, changes);
+    for (int i = 0; i < count; i++) {
+        if (changes[i].output != PAD_START_OUTPUT) {
+            add_pending(button_event(changes[i].output, changes[i].pressed));
+        } else if (changes[i].pressed) {
+            add_pending(key_press(start_key(context)));
+        }
+    }
+}
+
+} // namespace
+
+void prepare_pad()
+{
+    if (!HANDHELD) {
+        setenv(GAME_CONTROLLERS_HINT, "1", 1);
+    }
+}
+
+void start_pad(SDL_Joystick *opened)
+{
+    if (HANDHELD || opened == nullptr || !compatibility_library() ||
+        SDL_JoystickNumButtons(opened) < COMPAT_MIN_BUTTONS ||
+        SDL_JoystickNumAxes(opened) < COMPAT_MIN_AXES) {
+        return;
+    }
+    input_state.pad = opened;
+    input_state.pad_index = SDL_JoystickIndex(opened);
+}
+
+int poll_input(SDL_Event *event, InputContext context)
+{
+    while (!pad_read) {
+        if (SDL_PollEvent(event) <= 0) {
+            if (context == INPUT_TITLE) {
+                look_for_pad();
+            }
+            read_pad(context);
+            pad_read = true;
+            break;
+        }
+        if (from_pad(*event)) {
+            continue;
+        }
+        note_focus(*event, context);
+        return 1;
+    }
+    if (pending_next < pending_count) {
+        *event = pending[pending_next++];
+        return 1;
+    }
+    pending_count = 0;
+    pending_next = 0;
+    pad_read = false;
+    return 0;
+}

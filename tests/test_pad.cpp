@@ -1,0 +1,340 @@
+// test_pad.cpp -- a desktop pad read as the handheld's buttons, on the scripted harness: the table
+// from each source to its button, the axes' hysteresis, a button held by any of its sources, the
+// pad's own events not counted twice, Start on the title and in play, and a window's lost focus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/play_loop.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "harness.h"
+#include "shell/pad.h"
+#include "title/title.h"
+
+namespace {
+
+// The compatibility library's numbering of a game controller.
+constexpr int A = 0, B = 1, X = 2, Y = 3, BACK = 4, GUIDE = 5, START = 6, LEFT_STICK = 7,
+              RIGHT_STICK = 8, LB = 9, RB = 10, UP = 11, DOWN = 12, LEFT = 13, RIGHT = 14;
+constexpr int LEFT_X = 0, LEFT_Y = 1, RIGHT_X = 2, RIGHT_Y = 3, LT = 4, RT = 5;
+
+// One source of the pad set to a value: a button (1 or 0) or an axis.
+struct Source {
+    bool axis;
+    int index;
+    int value;
+};
+Source button(int index, int value = 1) { return {false, index, value}; }
+Source axis(int index, int value) { return {true, index, value}; }
+
+void set(const Source &source)
+{
+    if (source.axis) {
+        harness::pad_axes[source.index] = static_cast<Sint16>(source.value);
+    } else {
+        harness::pad_buttons[source.index] = static_cast<Uint8>(source.value);
+    }
+}
+
+Source released(const Source &source)
+{
+    return {source.axis, source.index, 0};
+}
+
+std::string describe(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_JOYBUTTONDOWN:
+        return "down " + std::to_string(event.jbutton.button);
+    case SDL_JOYBUTTONUP:
+        return "up " + std::to_string(event.jbutton.button);
+    case SDL_KEYDOWN:
+        return "key " + std::to_string(event.key.keysym.sym);
+    case SDL_ACTIVEEVENT:
+        return "focus " + std::to_string(event.active.gain);
+    default:
+        return "type " + std::to_string(event.type);
+    }
+}
+
+// Everything one frame's polls give, as the loops would take it.
+std::string frame_input(InputContext context = INPUT_PLAY)
+{
+    std::string text;
+    SDL_Event event;
+    while (poll_input(&event, context) > 0) {
+        text += (text.empty() ? "" : ", ") + describe(event);
+    }
+    return text;
+}
+
+SDL_Event focus_event(int gain, Uint8 state = SDL_APPINPUTFOCUS)
+{
+    SDL_Event event{};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = static_cast<Uint8>(gain);
+    event.active.state = state;
+    return event;
+}
+
+// Sets pad sources by frame: a step of frame n is seen from frame n on.
+struct PadStep {
+    int frame;
+    Source source;
+};
+
+void script_pad(const std::vector<PadStep> &steps)
+{
+    harness::on_flip = [steps](int done) {
+        for (const PadStep &step : steps) {
+            if (step.frame == done + 1) {
+                set(step.source);
+            }
+        }
+    };
+}
+
+class Pad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness::reset();
+        harness::open_screen();
+        harness::use_fake_effects();
+        harness::use_fake_pad();
+        harness::frame_limit = 200;
+        srand(3);
+        clear_world();
+        resume_available = 1;
+        ship_x = 2560;
+        ship_y = 1920;
+        ship_heading = 90;
+        ship_active = 1;
+        lives = 3;
+        level = 1;
+        harness::place_rock(0, 20, 20, 2);
+    }
+    void TearDown() override { harness::reset(); }
+};
+
+} // namespace
+
+TEST_F(Pad, EverySourcePressesAndReleasesItsHandheldButton)
+{
+    struct Case {
+        const char *what;
+        Source source;
+        const char *press;
+    };
+    const Case cases[] = {
+        {"d-pad up", button(UP), "down 0"},
+        {"left stick up", axis(LEFT_Y, -32768), "down 0"},
+        {"d-pad left", button(LEFT), "down 2"},
+        {"left stick left", axis(LEFT_X, -32768), "down 2"},
+        {"d-pad right", button(RIGHT), "down 6"},
+        {"left stick right", axis(LEFT_X, 32767), "down 6"},
+        {"left shoulder", button(LB), "down 10"},
+        {"left trigger", axis(LT, 32767), "down 10"},
+        {"right shoulder", button(RB), "down 11"},
+        {"right trigger", axis(RT, 32767), "down 11"},
+        {"A", button(A), "down 12"},
+        {"B", button(B), "down 13"},
+        {"Y", button(Y), "down 14"},
+        {"X", button(X), "down 15"},
+        {"Back", button(BACK), "down 9"},
+        {"d-pad down", button(DOWN), "down 18"},
+        {"left stick click", button(LEFT_STICK), "down 18"},
+        {"guide", button(GUIDE), ""},
+        {"right stick click", button(RIGHT_STICK), ""},
+        {"left stick down", axis(LEFT_Y, 32767), ""},
+        {"right stick", axis(RIGHT_X, -32768), ""},
+        {"right stick down", axis(RIGHT_Y, 32767), ""},
+    };
+    for (const Case &c : cases) {
+        harness::reset();
+        harness::use_fake_pad();
+        EXPECT_EQ(frame_input(), "") << c.what;
+        set(c.source);
+        EXPECT_EQ(frame_input(), c.press) << c.what;
+        EXPECT_EQ(frame_input(), "") << c.what << ": held, nothing new";
+        set(released(c.source));
+        const std::string release = c.press[0] == '\0' ? "" : "up" + std::string(c.press + 4);
+        EXPECT_EQ(frame_input(), release) << c.what;
+    }
+}
+
+TEST_F(Pad, AxesPressBeyondHalfAndReleaseBelowAQuarter)
+{
+    struct Step {
+        int axis;
+        int value;
+        const char *events;
+    };
+    const Step steps[] = {
+        {LEFT_X, 16384, ""},          {LEFT_X, 16385, "down 6"},  {LEFT_X, 8192, ""},
+        {LEFT_X, 8191, "up 6"},       {LEFT_X, 16000, ""},        {LEFT_X, -16385, "down 2"},
+        {LEFT_X, -8192, ""},          {LEFT_X, -8191, "up 2"},    {LEFT_X, 32767, "down 6"},
+        {LEFT_X, -32768, "down 2, up 6"}, {LEFT_X, 0, "up 2"},
+        {LEFT_Y, -16385, "down 0"},   {LEFT_Y, -9000, ""},        {LEFT_Y, 0, "up 0"},
+        {LT, 16384, ""},              {LT, 16385, "down 10"},     {LT, 8192, ""},
+        {LT, 8191, "up 10"},
+    };
+    for (const Step &step : steps) {
+        harness::pad_axes[step.axis] = static_cast<Sint16>(step.value);
+        EXPECT_EQ(frame_input(), step.events) << "axis " << step.axis << " at " << step.value;
+    }
+}
+
+TEST_F(Pad, AButtonStaysHeldWhileAnyOfItsSourcesIs)
+{
+    const struct {
+        Source first, second;
+        const char *press, *release;
+    } cases[] = {
+        {button(UP), axis(LEFT_Y, -32768), "down 0", "up 0"},
+        {button(LEFT), axis(LEFT_X, -20000), "down 2", "up 2"},
+        {button(RB), axis(RT, 32767), "down 11", "up 11"},
+        {button(DOWN), button(LEFT_STICK), "down 18", "up 18"},
+    };
+    for (const auto &c : cases) {
+        harness::reset();
+        harness::use_fake_pad();
+        set(c.first);
+        EXPECT_EQ(frame_input(), c.press);
+        set(c.second);
+        EXPECT_EQ(frame_input(), "") << c.press << ": the second source adds nothing";
+        set(released(c.first));
+        EXPECT_EQ(frame_input(), "") << c.press << ": still held by the second";
+        set(c.first);
+        EXPECT_EQ(frame_input(), "") << c.press << ": no second press";
+        set(released(c.second));
+        set(released(c.first));
+        EXPECT_EQ(frame_input(), c.release);
+    }
+}
+
+TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
+{
+    SDL_Event other_pad = harness::joy_down(12);
+    other_pad.jbutton.which = 1;
+    SDL_Event motion{};
+    motion.type = SDL_JOYAXISMOTION;
+    motion.jaxis.which = 0;
+    SDL_Event hat{};
+    hat.type = SDL_JOYHATMOTION;
+    hat.jhat.which = 0;
+    harness::pad_buttons[A] = 1;
+    harness::push(harness::joy_down(A));
+    harness::push(motion);
+    harness::push(hat);
+    harness::push(other_pad);
+    harness::push(harness::key_down(SDLK_UP));
+    EXPECT_EQ(frame_input(), "down 12, key 273, down 12")
+        << "the queue's events first, without the pad's own; then the pad's state";
+
+    harness::reset(); // no pad: every joystick event is the handheld's, as it always was
+    harness::push(harness::joy_down(A));
+    harness::push(motion);
+    EXPECT_EQ(frame_input(), "down 0, type 7");
+}
+
+TEST_F(Pad, EachPressFiresOnceWhateverTheFramesItIsHeld)
+{
+    script_pad({{3, button(A)}, {13, released(button(A))}, {20, button(B)},
+                {21, released(button(B))}, {40, button(Y)}, {41, button(X)}});
+    harness::on_flip = [previous = harness::on_flip](int done) {
+        previous(done);
+        if (done == 18) {
+            EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 1u) << "A held ten frames";
+            EXPECT_EQ(harness::shots_in_flight(), 1);
+        }
+    };
+    harness::frame_limit = 43;
+    EXPECT_EQ(run_game(), 1);
+    EXPECT_EQ(harness::mixer_matching("play SHOT").size(), 4u) << "A, B, Y and X once each";
+    EXPECT_EQ(harness::shots_in_flight(), 3) << "A's shot has flown its course";
+}
+
+TEST_F(Pad, StartIsSpaceOnTheTitleAndEscapeInPlay)
+{
+    for (const int32_t resume : {0, 1}) {
+        harness::reset();
+        harness::use_fake_pad();
+        harness::frame_limit = 50;
+        resume_available = resume;
+        script_pad({{4, button(START)}});
+        EXPECT_EQ(run_title_screen(), 0);
+        EXPECT_EQ(harness::flips, 4);
+        EXPECT_EQ(resume_available, resume) << "continue if there is a game, else a new one";
+    }
+
+    harness::reset();
+    harness::use_fake_pad();
+    harness::frame_limit = 50;
+    resume_available = 1;
+    script_pad({{6, button(START)}});
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_EQ(harness::flips, 6);
+    EXPECT_EQ(resume_available, 1) << "left as with Escape: the game stays resumable";
+}
+
+TEST_F(Pad, StartOrAHeldFromTheTitleIntoPlayDoesNothingThere)
+{
+    resume_available = 1;
+    script_pad({{3, button(START)}, {3, button(A)}});
+    harness::frame_limit = 60;
+    EXPECT_EQ(run_title_screen(), 0);
+    EXPECT_EQ(resume_available, 0) << "A in the same frame as Start: a new game";
+    EXPECT_EQ(run_game(), 1) << "the held Start does not leave at once; the frame limit ends it";
+    EXPECT_EQ(harness::shots_in_flight(), 0) << "the held A does not fire";
+}
+
+TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
+{
+    if (ORBITSHARD_HANDHELD) {
+        GTEST_SKIP() << "the handheld build has no window to lose the focus";
+    }
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, SDL_Event>> events;
+        int result;
+        int flips;
+    };
+    const Case cases[] = {
+        {"focus had, then lost", {{2, focus_event(1)}, {5, focus_event(0)}}, 0, 5},
+        {"never had", {{5, focus_event(0)}}, 1, 30},
+        {"lost twice", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},
+                        {6, focus_event(0)}}, 0, 5},
+        {"lost and had again", {{2, focus_event(1)}, {5, focus_event(0)}, {5, focus_event(1)}},
+         0, 5},
+        {"only the mouse left", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPMOUSEFOCUS)}},
+         1, 30},
+    };
+    for (const Case &c : cases) {
+        harness::reset();
+        harness::frame_limit = 30;
+        resume_available = 1;
+        for (const auto &[frame, event] : c.events) {
+            harness::at_frame(frame, event);
+        }
+        EXPECT_EQ(run_game(), c.result) << c.what;
+        EXPECT_EQ(harness::flips, c.flips) << c.what;
+        EXPECT_EQ(resume_available, 1) << c.what;
+    }
+
+    // Focus had on the title counts in play; lost on the title, it changes nothing there.
+    harness::reset();
+    harness::frame_limit = 100;
+    harness::at_frame(2, focus_event(1));
+    harness::at_frame(3, focus_event(0));
+    harness::at_frame(4, focus_event(1));
+    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    EXPECT_EQ(run_title_screen(), 0);
+    EXPECT_EQ(harness::flips, 6) << "the title screen stayed until Space";
+    harness::at_frame(9, focus_event(0));
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_EQ(harness::flips, 9);
+}
