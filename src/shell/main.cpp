@@ -7,6 +7,7 @@
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/media.h"
+#include "shell/platform.h"
 #include "shell/saved_game.h"
 #include "title/title.h"
 
@@ -33,7 +34,9 @@ int main(int, char **)
     snprintf(state_path, sizeof state_path, "%s", STATE_FILE_NAME);
     load_saved_game(state_path);
 
-    while (run_title_screen() == 0 && run_game() == 0) {
+    // Every return to the title is saved; a platform that cannot be quit saves and goes on.
+    while ((run_title_screen() == 0 && run_game() == 0) || !quit_ends_program()) {
+        save_saved_game(state_path);
     }
 
     save_saved_game(state_path);

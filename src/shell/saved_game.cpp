@@ -12,6 +12,7 @@
 #include "game/int_math.h"
 #include "game/world.h"
 #include "shell/log.h"
+#include "shell/platform.h"
 #include "shell/screen_size.h"
 
 namespace {
@@ -369,5 +370,7 @@ void save_saved_game(const char *path)
     }
     if (!replace_file(path, temp_path, image)) {
         perror(path);
+        return;
     }
+    keep_saved_game(path);
 }

@@ -1,0 +1,54 @@
+# web.cmake -- the browser build: the game as site/index.html with its script, its WebAssembly
+# and its media, the music rendered from the module (web/render_music.py) as the browser cannot
+# play it.
+find_program(ORBITSHARD_OPENMPT123 openmpt123 REQUIRED)
+find_program(ORBITSHARD_OGGENC oggenc REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(ORBITSHARD_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+set(ORBITSHARD_WEB_MEDIA ${CMAKE_CURRENT_BINARY_DIR}/web-media)
+set(ORBITSHARD_WEB_MUSIC ${ORBITSHARD_WEB_MEDIA}/data/music/decision.ogg)
+file(GLOB ORBITSHARD_WEB_SOUNDS ${PROJECT_SOURCE_DIR}/data/sounds/*.wav)
+set(ORBITSHARD_WEB_COPIED
+    ${PROJECT_SOURCE_DIR}/data/images/redspot-e.bmp ${PROJECT_SOURCE_DIR}/data/icons/orbitshard-32.bmp
+    ${ORBITSHARD_WEB_SOUNDS})
+
+# The media as the page's files hold them: the module's place taken by its rendering.
+add_custom_command(OUTPUT ${ORBITSHARD_WEB_MUSIC}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORBITSHARD_WEB_MEDIA}/data/music
+    COMMAND ${Python3_EXECUTABLE} ${ORBITSHARD_WEB_DIR}/render_music.py
+            ${PROJECT_SOURCE_DIR}/data/music/decision.s3m ${ORBITSHARD_WEB_MUSIC}
+    DEPENDS ${ORBITSHARD_WEB_DIR}/render_music.py ${PROJECT_SOURCE_DIR}/data/music/decision.s3m
+    COMMENT "Rendering the music for the browser" VERBATIM)
+set(ORBITSHARD_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-media.stamp)
+add_custom_command(OUTPUT ${ORBITSHARD_WEB_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORBITSHARD_WEB_MEDIA}/data/images
+            ${ORBITSHARD_WEB_MEDIA}/data/icons ${ORBITSHARD_WEB_MEDIA}/data/sounds
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/images/redspot-e.bmp
+            ${ORBITSHARD_WEB_MEDIA}/data/images/
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/icons/orbitshard-32.bmp
+            ${ORBITSHARD_WEB_MEDIA}/data/icons/
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORBITSHARD_WEB_SOUNDS} ${ORBITSHARD_WEB_MEDIA}/data/sounds/
+    COMMAND ${CMAKE_COMMAND} -E touch ${ORBITSHARD_WEB_STAMP}
+    DEPENDS ${ORBITSHARD_WEB_COPIED} ${ORBITSHARD_WEB_MUSIC} VERBATIM)
+add_custom_target(orbitshard_web_media DEPENDS ${ORBITSHARD_WEB_STAMP})
+add_dependencies(orbitshard orbitshard_web_media)
+
+set_target_properties(orbitshard PROPERTIES
+    OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/site
+    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
+# ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else; the html
+# minifier of this emscripten fails on the page, which is small anyway. The browser decodes the
+# images as the page loads (the preload plugins), as SDL's image loading here needs.
+target_link_options(orbitshard PRIVATE
+    -sASYNCIFY -sMINIFY_HTML=0 -lidbfs.js
+    --shell-file ${ORBITSHARD_WEB_DIR}/shell.html
+    --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
+    --js-library ${ORBITSHARD_WEB_DIR}/library.js
+    --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
+# The linker's JavaScript optimiser needs Debian's acorn (node-acorn), which a node from outside
+# Debian does not look for.
+if(IS_DIRECTORY /usr/share/nodejs/acorn)
+    set_target_properties(orbitshard PROPERTIES
+        CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+endif()
