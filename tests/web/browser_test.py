@@ -283,7 +283,7 @@ def run(args, checks):
         for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
                      '--disable-component-update', '--disable-sync', '--no-first-run',
                      '--autoplay-policy=no-user-gesture-required',
-                     '--disable-background-timer-throttling', '--window-size=800,600',
+                     '--disable-background-timer-throttling', '--window-size=800,720',
                      '--user-data-dir=' + os.path.join(scratch, 'profile')):
             options.add_argument(flag)
         if os.geteuid() == 0:
@@ -347,6 +347,11 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
             'only %d of %d frames' % (len(pairs), GAME_FRAMES) if len(pairs) < GAME_FRAMES else '')
     checks.check('the first %d frames of the game are the desktop\'s' % GAME_FRAMES,
                  start is not None and not detail, detail)
+
+    # ORBITSHARD_SCREENSHOT_DIR: the page in play, for the README.
+    if os.environ.get('ORBITSHARD_SCREENSHOT_DIR'):
+        driver.save_screenshot(os.path.join(os.environ['ORBITSHARD_SCREENSHOT_DIR'],
+                                            'browser.png'))
 
     # The music: the rendered loop, playing, heard.
     time.sleep(1)
