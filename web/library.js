@@ -14,6 +14,19 @@ mergeInto(LibraryManager.library, {
     return _SDL_ConvertSurface(surf, 0, 0);
   },
 
+  // Alt+Enter: the browser's full screen of the canvas, which the browser scales keeping 4:3. The
+  // key press just handled lets the page ask for it; the canvas keeps its 320x240 pixels.
+  SDL_WM_ToggleFullScreen: function(surf) {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      Module.canvas.requestFullscreen().catch(function (error) {
+        console.warn('Orbitshard: no full screen: ' + error);
+      });
+    }
+    return 1;
+  },
+
   // The browser cannot decode the module; the build renders it to a looping Ogg Vorbis file
   // beside it, which is loaded wherever the module is asked for.
   Mix_LoadMUS__deps: ['Mix_LoadWAV_RW', 'SDL_RWFromFile', 'SDL_FreeRW'],

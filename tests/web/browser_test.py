@@ -376,6 +376,19 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('the effects are heard', len(effects) >= 4 and max(effects) > HEARD,
                  repr(effects))
 
+    # Alt+Enter: the browser's full screen and back, the canvas still 320x240.
+    fullscreen = []
+    for _ in range(2):
+        ActionChains(driver).key_down(Keys.ALT).key_down(Keys.ENTER).perform()
+        time.sleep(0.1)
+        ActionChains(driver).key_up(Keys.ENTER).key_up(Keys.ALT).perform()
+        time.sleep(0.5)
+        fullscreen.append(page.js(
+            "var e = document.fullscreenElement, c = document.getElementById('canvas');"
+            "return [e ? e.id : '', c.width, c.height];"))
+    checks.check('Alt+Enter switches the browser\'s full screen on and off',
+                 fullscreen == [['canvas', WIDTH, HEIGHT], ['', WIDTH, HEIGHT]], repr(fullscreen))
+
     # Escape leaves the game for the title, which saves a game to continue.
     press(driver, Keys.ESCAPE)
     saved = page.wait('the saved game', lambda: (
