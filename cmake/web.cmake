@@ -52,3 +52,43 @@ if(IS_DIRECTORY /usr/share/nodejs/acorn)
     set_target_properties(orbitshard PROPERTIES
         CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
 endif()
+
+# ORBITSHARD_WASM_TESTS: the unit tests, the scripted-play harness and the golden replays
+# compiled to WebAssembly and run under node (ctest --test-dir BUILD_DIR), as the ARM check runs
+# them under emulation. Only the tests that need no page pass: the browser's SDL draws into the
+# page's canvas (under node there is none) and has no 16-bit surface (the replays' frames are).
+option(ORBITSHARD_WASM_TESTS "Build the tests for node" OFF)
+if(ORBITSHARD_WASM_TESTS)
+    enable_testing()
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    file(GLOB ORBITSHARD_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+    # The window's caption and full screen are the desktop's (the browser's SDL declares the
+    # caption otherwise).
+    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/record_replays.cpp
+        ${PROJECT_SOURCE_DIR}/tests/test_window.cpp)
+    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
+    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest gtest_main)
+    target_compile_definitions(orbitshard_tests PRIVATE
+        ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
+        ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    include(${PROJECT_SOURCE_DIR}/tests/harness_wraps.cmake)
+    foreach(symbol IN LISTS HARNESS_WRAPPED SDL_NumJoysticks)
+        target_link_options(orbitshard_tests PRIVATE "-Wl,--wrap=${symbol}")
+    endforeach()
+    # The tests read the sources' files (the replays, the media) through node's own file system.
+    # What the browser's SDL lacks altogether (Mix_SetMusicPosition) ends the test that calls it.
+    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1 -sEXIT_RUNTIME=1
+        -sALLOW_MEMORY_GROWTH=1
+        -sERROR_ON_UNDEFINED_SYMBOLS=0 --js-library ${ORBITSHARD_WEB_DIR}/library.js
+        --pre-js ${ORBITSHARD_WEB_DIR}/node_pre.js)
+    if(IS_DIRECTORY /usr/share/nodejs/acorn)
+        set_target_properties(orbitshard_tests PROPERTIES
+            CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+    endif()
+    # node 18 and later would fetch the WebAssembly as from a web server, and fail.
+    set_target_properties(orbitshard_tests PROPERTIES
+        CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
+    include(GoogleTest)
+    gtest_discover_tests(orbitshard_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()

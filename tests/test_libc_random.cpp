@@ -13,6 +13,9 @@ constexpr int DRAWS = 1000;
 
 void expect_same_draws(unsigned int seed)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "here rand() is this generator itself";
+#endif
     srand(seed);
     libc_random_seed(seed);
     for (int i = 0; i < DRAWS; i++) {
