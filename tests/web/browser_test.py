@@ -7,7 +7,7 @@ with it) and run at the real rate from there; it also copies the frames the page
 sound on its way out and keeps whatever reaches the console as an error. The checks: the first
 title frames and the first frames of a game pixel for pixel as the desktop build draws them for
 that seed; 50 frames a second; music and effects heard; a game left for the title and continued;
-a game over's high score kept over a reload; no error on the console.
+the game saved when the page is hidden; a game over's high score kept over a reload; no error on the console.
 
 Usage: browser_test.py --site DIR --reference TOOL --scratch DIR
 Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot run here."""
@@ -397,8 +397,22 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('a game left for the title is saved, there and in IndexedDB',
                  saved is not None and stored == saved)
 
-    # X continues it; the ship crashes into rocks until the game is over.
+    # X continues it. Another tab hides the page, which saves the game as it then stands.
     press(driver, 'x')
+    ActionChains(driver).key_down(Keys.UP).perform()
+    time.sleep(0.5)
+    ActionChains(driver).key_up(Keys.UP).perform()
+    game_tab = driver.current_window_handle
+    driver.switch_to.new_window('tab')
+    time.sleep(1)
+    driver.close()
+    driver.switch_to.window(game_tab)
+    hidden = page.saved_game()
+    checks.check('a hidden page saves the game in play, there and in IndexedDB',
+                 hidden is not None and hidden != saved and hidden[RESUME_OFFSET] == 1 and
+                 page.wait('the stored game', lambda: page.stored_game() == hidden, 10))
+
+    # The ship crashes into rocks until the game is over.
     deadline = time.monotonic() + GAME_OVER_SECONDS
     over = None
     while time.monotonic() < deadline and over is None:
