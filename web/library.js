@@ -14,6 +14,12 @@ mergeInto(LibraryManager.library, {
     return _SDL_ConvertSurface(surf, 0, 0);
   },
 
+  // The browser numbers a pad's buttons otherwise than the handheld's driver, whose numbers the
+  // loops read; so the page reads no pad, and the log says there is none.
+  SDL_NumJoysticks: function() {
+    return 0;
+  },
+
   // Alt+Enter: the browser's full screen of the canvas, which the browser scales keeping 4:3. The
   // key press just handled lets the page ask for it; the canvas keeps its 320x240 pixels.
   SDL_WM_ToggleFullScreen: function(surf) {

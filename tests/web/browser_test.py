@@ -37,6 +37,7 @@ RATE_SECONDS = 4
 MUSIC_SECONDS = 3456 * 533 / 32000   # the rendered loop, as web/render_music.py cuts it
 HEARD = 0.01                 # a peak above this at the output is a sound heard
 GAME_OVER_SECONDS = 120
+THRUST_SECONDS = 3.2         # data/sounds/thrust.wav, the engine
 
 # Saved-game layout: resume_available is the first byte after the two text lines, the score and
 # the high score the first two little-endian words after the five bytes.
@@ -91,7 +92,7 @@ PAGE_HOOKS = r"""
     analyser.connect(mute);
     mute.connect(context.destination);
     var record = {duration: this.buffer ? this.buffer.duration : 0, loop: this.loop,
-                  analyser: analyser, peak: 0};
+                  analyser: analyser, peak: 0, level: 0};
     (this.loop ? test.music : test.effects).push(record);
     return start.apply(this, arguments);
   };
@@ -99,9 +100,11 @@ PAGE_HOOKS = r"""
   setInterval(function () {
     test.music.concat(test.effects).forEach(function (record) {
       record.analyser.getFloatTimeDomainData(samples);
+      record.level = 0;
       for (var i = 0; i < samples.length; i++) {
-        record.peak = Math.max(record.peak, Math.abs(samples[i]));
+        record.level = Math.max(record.level, Math.abs(samples[i]));
       }
+      record.peak = Math.max(record.peak, record.level);
     });
   }, 20);
   var error = console.error;
@@ -369,12 +372,19 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
         time.sleep(0.1)
     ActionChains(driver).key_up(Keys.LEFT).key_down(Keys.UP).perform()
     time.sleep(0.5)
+    sounds = 'return window.__orbitshardTest.effects.slice(%d).map(function (e) {' \
+             ' return [e.duration, e.peak, e.level]; });' % before
+    engine = [e for e in page.js(sounds) if abs(e[0] - THRUST_SECONDS) < 0.005]
     ActionChains(driver).key_up(Keys.UP).perform()
-    time.sleep(0.5)
-    effects = page.js('return window.__orbitshardTest.effects.slice(%d).map(function (e) {'
-                      ' return e.peak; });' % before)
-    checks.check('the effects are heard', len(effects) >= 4 and max(effects) > HEARD,
-                 repr(effects))
+    time.sleep(0.3)
+    effects = page.js(sounds)
+    shots = [e for e in effects if abs(e[0] - THRUST_SECONDS) >= 0.005]
+    checks.check('the shots are heard', len(shots) >= 4 and max(e[1] for e in shots) > HEARD,
+                 repr(shots))
+    after = [e for e in effects if abs(e[0] - THRUST_SECONDS) < 0.005]
+    checks.check('the engine is heard while thrust is held and stops with it',
+                 len(engine) == 1 and engine[0][2] > HEARD and len(after) == 1 and
+                 after[0][2] == 0, 'held %r, released %r' % (engine, after))
 
     # Alt+Enter: the browser's full screen and back, the canvas still 320x240.
     fullscreen = []
