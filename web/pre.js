@@ -1,7 +1,6 @@
 // pre.js -- the page's side of the game's files and events: the log to the browser's console,
 // the saved game kept in IndexedDB, and a save asked for when the page is hidden.
-var ORBITSHARD_STORE = '/indexeddb';           // an IndexedDB mount with one file in it
-var ORBITSHARD_SAVE = 'orbitshard-state.dat';  // the saved game, in the game's directory
+var ORBITSHARD_STORE = '/indexeddb'; // an IndexedDB mount: a copy of each saved file, by its name
 
 // Web Audio decodes the effects and the music as the game loads them.
 Module.noAudioDecoding = true;
@@ -26,7 +25,7 @@ function orbitshardStore() {
 
 // Called by the game once its saved game has been renamed into place.
 Module.keepSavedGame = function (path) {
-  FS.writeFile(ORBITSHARD_STORE + '/' + ORBITSHARD_SAVE, FS.readFile(path));
+  FS.writeFile(ORBITSHARD_STORE + '/' + PATH.basename(path), FS.readFile(path));
   if (orbitshardStoring) {
     orbitshardStoreAgain = true;
   } else {
@@ -66,12 +65,16 @@ Module.preRun.push(function () {
   FS.mkdir(ORBITSHARD_STORE);
   FS.mount(IDBFS, {}, ORBITSHARD_STORE);
   addRunDependency('orbitshard-saved-game');
+  // Each stored file goes back into the game's directory before the game starts.
   FS.syncfs(true, function (error) {
-    var stored = ORBITSHARD_STORE + '/' + ORBITSHARD_SAVE;
     if (error) {
       console.warn('Orbitshard: the saved game could not be read from the browser: ' + error);
-    } else if (FS.analyzePath(stored).exists) {
-      FS.writeFile(ORBITSHARD_SAVE, FS.readFile(stored));
+    } else {
+      FS.readdir(ORBITSHARD_STORE).forEach(function (name) {
+        if (name !== '.' && name !== '..') {
+          FS.writeFile(name, FS.readFile(ORBITSHARD_STORE + '/' + name));
+        }
+      });
     }
     removeRunDependency('orbitshard-saved-game');
   });
