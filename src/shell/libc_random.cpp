@@ -11,6 +11,9 @@ constexpr int SEPARATION = 3;      // the nearer tap
 constexpr int DISCARDED = 10 * DEGREE;
 constexpr int64_t MODULUS = 2147483647; // 2^31 - 1, the seeding's multiplicative generator
 constexpr int64_t MULTIPLIER = 16807;
+// Schrage's split, which keeps every product of the seeding inside 32 bits, as the library's does.
+constexpr int64_t QUOTIENT = MODULUS / MULTIPLIER;   // 127773
+constexpr int64_t REMAINDER = MODULUS % MULTIPLIER;  // 2836
 
 uint32_t ring[DEGREE]; // the last 31 words, the oldest at `oldest`
 int oldest;
@@ -38,9 +41,9 @@ void libc_random_seed(unsigned int seed)
                                      : static_cast<int64_t>(seed) - (int64_t{1} << 32);
     ring[0] = static_cast<uint32_t>(word);
     for (int i = 1; i < DEGREE; i++) {
-        const int64_t hi = word / 127773;
-        const int64_t lo = word % 127773;
-        word = MULTIPLIER * lo - 2836 * hi;
+        const int64_t hi = word / QUOTIENT;
+        const int64_t lo = word % QUOTIENT;
+        word = MULTIPLIER * lo - REMAINDER * hi;
         if (word < 0) {
             word += MODULUS;
         }
