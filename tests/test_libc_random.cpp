@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "shell/libc_random.h"
@@ -13,9 +14,6 @@ constexpr int DRAWS = 1000;
 
 void expect_same_draws(unsigned int seed)
 {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "here rand() is this generator itself";
-#endif
     srand(seed);
     libc_random_seed(seed);
     for (int i = 0; i < DRAWS; i++) {
@@ -26,13 +24,16 @@ void expect_same_draws(unsigned int seed)
 
 TEST(LibcRandom, DrawsAsTheCLibraryForEverySeed)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "here rand() is this generator itself";
+#endif
     // 0 (taken as 1), the edges of the signed range, the largest seeds, and a spread between.
     const unsigned int edges[] = {0, 1, 2, 127773, 2147483646u, 2147483647u, 2147483648u,
                                   2147483649u, UINT_MAX - 1, UINT_MAX};
     for (unsigned int seed : edges) {
         expect_same_draws(seed);
     }
-    for (unsigned long seed = 3; seed <= UINT_MAX; seed += 16777259ul) {
+    for (uint64_t seed = 3; seed <= UINT_MAX; seed += 16777259) {
         expect_same_draws(static_cast<unsigned int>(seed));
     }
 }
