@@ -8,10 +8,16 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ORBITSHARD_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(ORBITSHARD_WEB_MEDIA ${CMAKE_CURRENT_BINARY_DIR}/web-media)
 set(ORBITSHARD_WEB_MUSIC ${ORBITSHARD_WEB_MEDIA}/data/music/decision.ogg)
-file(GLOB ORBITSHARD_WEB_SOUNDS ${PROJECT_SOURCE_DIR}/data/sounds/*.wav)
-set(ORBITSHARD_WEB_COPIED
-    ${PROJECT_SOURCE_DIR}/data/images/redspot-e.bmp ${PROJECT_SOURCE_DIR}/data/icons/orbitshard-32.bmp
-    ${ORBITSHARD_WEB_SOUNDS})
+# Every medium but the module goes as it is.
+set(ORBITSHARD_WEB_MEDIA_DIRS images icons sounds)
+set(ORBITSHARD_WEB_COPIED "")
+set(ORBITSHARD_WEB_COPY_COMMANDS "")
+foreach(dir IN LISTS ORBITSHARD_WEB_MEDIA_DIRS)
+    file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/${dir}/*)
+    list(APPEND ORBITSHARD_WEB_COPIED ${files})
+    list(APPEND ORBITSHARD_WEB_COPY_COMMANDS COMMAND ${CMAKE_COMMAND} -E copy_directory
+        ${PROJECT_SOURCE_DIR}/data/${dir} ${ORBITSHARD_WEB_MEDIA}/data/${dir})
+endforeach()
 
 # The media as the page's files hold them: the module's place taken by its rendering.
 add_custom_command(OUTPUT ${ORBITSHARD_WEB_MUSIC}
@@ -22,13 +28,7 @@ add_custom_command(OUTPUT ${ORBITSHARD_WEB_MUSIC}
     COMMENT "Rendering the music for the browser" VERBATIM)
 set(ORBITSHARD_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-media.stamp)
 add_custom_command(OUTPUT ${ORBITSHARD_WEB_STAMP}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORBITSHARD_WEB_MEDIA}/data/images
-            ${ORBITSHARD_WEB_MEDIA}/data/icons ${ORBITSHARD_WEB_MEDIA}/data/sounds
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/images/redspot-e.bmp
-            ${ORBITSHARD_WEB_MEDIA}/data/images/
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/icons/orbitshard-32.bmp
-            ${ORBITSHARD_WEB_MEDIA}/data/icons/
-    COMMAND ${CMAKE_COMMAND} -E copy ${ORBITSHARD_WEB_SOUNDS} ${ORBITSHARD_WEB_MEDIA}/data/sounds/
+    ${ORBITSHARD_WEB_COPY_COMMANDS}
     COMMAND ${CMAKE_COMMAND} -E touch ${ORBITSHARD_WEB_STAMP}
     DEPENDS ${ORBITSHARD_WEB_COPIED} ${ORBITSHARD_WEB_MUSIC} VERBATIM)
 add_custom_target(orbitshard_web_media DEPENDS ${ORBITSHARD_WEB_STAMP})
