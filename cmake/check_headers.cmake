@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.25)
 set(BOTTOM_HEADERS
     shell/screen_size.h shell/screen.h shell/log.h shell/sound.h shell/pacing.h shell/buttons.h
-    shell/window.h
+    shell/window.h shell/platform.h
     game/world.h game/int_math.h)
 
 file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h)

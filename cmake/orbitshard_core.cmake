@@ -1,7 +1,7 @@
 # orbitshard_core.cmake -- what every build of the game shares (the main build and the fuzzers'):
-# the language standard, the flags its behaviour depends on, SDL and SDL_mixer through pkg-config,
-# and the library orbitshard_core of every source but main, the rules among them compiled
-# without SDL. Include it after the build's own
+# the language standard, the flags its behaviour depends on, SDL and SDL_mixer (through
+# pkg-config, or the browser's own), and the library orbitshard_core of every source but main,
+# the rules among them compiled without SDL. Include it after the build's own
 # add_compile_options, so that they reach the library too.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -15,9 +15,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm
     add_compile_options(-Wno-psabi)
 endif()
 
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
-pkg_check_modules(SDL_MIXER REQUIRED IMPORTED_TARGET SDL_mixer)
+if(EMSCRIPTEN)
+    # The browser build has the compiler's own SDL 1.2 and SDL_mixer; pkg-config would find the
+    # desktop's, whose headers do not fit it.
+    add_library(orbitshard_web_sdl INTERFACE)
+    target_include_directories(orbitshard_web_sdl INTERFACE ${EMSCRIPTEN_SYSROOT}/include/SDL)
+    target_link_options(orbitshard_web_sdl INTERFACE -sUSE_SDL=1)
+    set(ORBITSHARD_SDL_TARGETS orbitshard_web_sdl)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
+    pkg_check_modules(SDL_MIXER REQUIRED IMPORTED_TARGET SDL_mixer)
+    set(ORBITSHARD_SDL_TARGETS PkgConfig::SDL_MIXER PkgConfig::SDL)
+endif()
 
 get_filename_component(ORBITSHARD_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS
@@ -26,6 +36,11 @@ file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS
     ${ORBITSHARD_ROOT}/src/game/*.cpp
     ${ORBITSHARD_ROOT}/src/title/*.cpp)
 list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/main.cpp)
+# A page differs from a program at the points of shell/platform.h.
+if(EMSCRIPTEN)
+    list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/platform_native.cpp)
+    list(APPEND ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/web/platform_web.cpp)
+endif()
 # The rules see no SDL: they are compiled without its include path, and the stand-in headers of
 # cmake/no_sdl stop the build with an error if one of them reaches an SDL header all the same.
 set(ORBITSHARD_RULE_SOURCES
@@ -43,4 +58,4 @@ add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:o
 option(ORBITSHARD_HANDHELD "Build for the GP2X handheld: no pad translation, no focus rule" OFF)
 target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_HANDHELD=$<BOOL:${ORBITSHARD_HANDHELD}>)
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
-target_link_libraries(orbitshard_core PUBLIC PkgConfig::SDL_MIXER PkgConfig::SDL)
+target_link_libraries(orbitshard_core PUBLIC ${ORBITSHARD_SDL_TARGETS})

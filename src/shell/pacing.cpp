@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "shell/platform.h"
+
 uint32_t start_frame()
 {
     return SDL_GetTicks();
@@ -10,6 +12,7 @@ uint32_t start_frame()
 
 void finish_frame(uint32_t frame_start)
 {
+    end_of_frame();
     const uint32_t now = SDL_GetTicks();
     if (now < frame_start + FRAME_MS) {
         SDL_Delay(frame_start + FRAME_MS - now);

@@ -14,6 +14,7 @@
 #include "game/int_math.h"
 #include "game/world.h"
 #include "shell/log.h"
+#include "shell/platform.h"
 #include "shell/screen_size.h"
 
 namespace {
@@ -480,4 +481,7 @@ void save_saved_game(const char *path)
         report_save_failure(failed);
     }
     close(lock);
+    if (failed == nullptr) {
+        keep_saved_game(path);
+    }
 }

@@ -2,12 +2,14 @@
 #include "shell/session.h"
 
 #include "game/play_loop.h"
+#include "shell/platform.h"
 #include "shell/saved_game.h"
 #include "title/title.h"
 
 void play_until_quit(const char *state_path)
 {
-    while (run_title_screen() == 0 && run_game() == 0) {
+    // A platform that cannot be quit (a page) saves and shows the title screen again.
+    while ((run_title_screen() == 0 && run_game() == 0) || !quit_ends_program()) {
         save_saved_game(state_path);
     }
 }

@@ -1,0 +1,94 @@
+# web.cmake -- the browser build: the game as site/index.html with its script, its WebAssembly
+# and its media, the music rendered from the module (web/render_music.py) as the browser cannot
+# play it.
+find_program(ORBITSHARD_OPENMPT123 openmpt123 REQUIRED)
+find_program(ORBITSHARD_OGGENC oggenc REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(ORBITSHARD_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+set(ORBITSHARD_WEB_MEDIA ${CMAKE_CURRENT_BINARY_DIR}/web-media)
+set(ORBITSHARD_WEB_MUSIC ${ORBITSHARD_WEB_MEDIA}/data/music/decision.ogg)
+# Every medium but the module goes as it is.
+set(ORBITSHARD_WEB_MEDIA_DIRS images icons sounds)
+set(ORBITSHARD_WEB_COPIED "")
+set(ORBITSHARD_WEB_COPY_COMMANDS "")
+foreach(dir IN LISTS ORBITSHARD_WEB_MEDIA_DIRS)
+    file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/${dir}/*)
+    list(APPEND ORBITSHARD_WEB_COPIED ${files})
+    list(APPEND ORBITSHARD_WEB_COPY_COMMANDS COMMAND ${CMAKE_COMMAND} -E copy_directory
+        ${PROJECT_SOURCE_DIR}/data/${dir} ${ORBITSHARD_WEB_MEDIA}/data/${dir})
+endforeach()
+
+# The media as the page's files hold them: the module's place taken by its rendering.
+add_custom_command(OUTPUT ${ORBITSHARD_WEB_MUSIC}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORBITSHARD_WEB_MEDIA}/data/music
+    COMMAND ${Python3_EXECUTABLE} ${ORBITSHARD_WEB_DIR}/render_music.py
+            ${PROJECT_SOURCE_DIR}/data/music/decision.s3m ${ORBITSHARD_WEB_MUSIC}
+    DEPENDS ${ORBITSHARD_WEB_DIR}/render_music.py ${PROJECT_SOURCE_DIR}/data/music/decision.s3m
+    COMMENT "Rendering the music for the browser" VERBATIM)
+set(ORBITSHARD_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-media.stamp)
+add_custom_command(OUTPUT ${ORBITSHARD_WEB_STAMP}
+    ${ORBITSHARD_WEB_COPY_COMMANDS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ORBITSHARD_WEB_STAMP}
+    DEPENDS ${ORBITSHARD_WEB_COPIED} ${ORBITSHARD_WEB_MUSIC} VERBATIM)
+add_custom_target(orbitshard_web_media DEPENDS ${ORBITSHARD_WEB_STAMP})
+add_dependencies(orbitshard orbitshard_web_media)
+
+set_target_properties(orbitshard PROPERTIES
+    OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/site
+    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
+# ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else; the html
+# minifier of this emscripten fails on the page, which is small anyway. The browser decodes the
+# images as the page loads (the preload plugins), as SDL's image loading here needs.
+target_link_options(orbitshard PRIVATE
+    -sASYNCIFY -sMINIFY_HTML=0 -lidbfs.js
+    --shell-file ${ORBITSHARD_WEB_DIR}/shell.html
+    --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
+    --js-library ${ORBITSHARD_WEB_DIR}/library.js
+    --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
+# The linker's JavaScript optimiser needs Debian's acorn (node-acorn), which a node from outside
+# Debian does not look for.
+if(IS_DIRECTORY /usr/share/nodejs/acorn)
+    set_target_properties(orbitshard PROPERTIES
+        CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+endif()
+
+# ORBITSHARD_WASM_TESTS: the unit tests, the scripted-play harness and the golden replays
+# compiled to WebAssembly and run under node (ctest --test-dir BUILD_DIR), as the ARM check runs
+# them under emulation. Only the tests that need no page pass: the browser's SDL draws into the
+# page's canvas (under node there is none) and has no 16-bit surface (the replays' frames are).
+option(ORBITSHARD_WASM_TESTS "Build the tests for node" OFF)
+if(ORBITSHARD_WASM_TESTS)
+    enable_testing()
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    file(GLOB ORBITSHARD_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+    # The window's caption and full screen are the desktop's (the browser's SDL declares the
+    # caption otherwise).
+    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/record_replays.cpp
+        ${PROJECT_SOURCE_DIR}/tests/test_window.cpp)
+    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
+    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest gtest_main)
+    target_compile_definitions(orbitshard_tests PRIVATE
+        ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
+        ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    include(${PROJECT_SOURCE_DIR}/tests/harness_wraps.cmake)
+    foreach(symbol IN LISTS HARNESS_WRAPPED SDL_NumJoysticks)
+        target_link_options(orbitshard_tests PRIVATE "-Wl,--wrap=${symbol}")
+    endforeach()
+    # The tests read the sources' files (the replays, the media) through node's own file system.
+    # What the browser's SDL lacks altogether (Mix_SetMusicPosition) ends the test that calls it.
+    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1 -sEXIT_RUNTIME=1
+        -sALLOW_MEMORY_GROWTH=1
+        -sERROR_ON_UNDEFINED_SYMBOLS=0 --js-library ${ORBITSHARD_WEB_DIR}/library.js
+        --pre-js ${ORBITSHARD_WEB_DIR}/node_pre.js)
+    if(IS_DIRECTORY /usr/share/nodejs/acorn)
+        set_target_properties(orbitshard_tests PROPERTIES
+            CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+    endif()
+    # node 18 and later would fetch the WebAssembly as from a web server, and fail.
+    set_target_properties(orbitshard_tests PROPERTIES
+        CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
+    include(GoogleTest)
+    gtest_discover_tests(orbitshard_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()

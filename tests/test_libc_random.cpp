@@ -1,0 +1,52 @@
+// test_libc_random.cpp -- the generator the browser build carries draws what this machine's C
+// library draws, for seeds across the whole unsigned range (SDL_GetTicks in a page is the date).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "shell/libc_random.h"
+
+namespace {
+
+constexpr int DRAWS = 1000;
+
+void expect_same_draws(unsigned int seed)
+{
+    srand(seed);
+    libc_random_seed(seed);
+    for (int i = 0; i < DRAWS; i++) {
+        const int expected = rand();
+        ASSERT_EQ(libc_random_next(), expected) << "seed " << seed << ", draw " << i;
+    }
+}
+
+TEST(LibcRandom, DrawsAsTheCLibraryForEverySeed)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "here rand() is this generator itself";
+#endif
+    // 0 (taken as 1), the edges of the signed range, the largest seeds, and a spread between.
+    const unsigned int edges[] = {0, 1, 2, 127773, 2147483646u, 2147483647u, 2147483648u,
+                                  2147483649u, UINT_MAX - 1, UINT_MAX};
+    for (unsigned int seed : edges) {
+        expect_same_draws(seed);
+    }
+    for (uint64_t seed = 3; seed <= UINT_MAX; seed += 16777259) {
+        expect_same_draws(static_cast<unsigned int>(seed));
+    }
+}
+
+TEST(LibcRandom, AReseedStartsTheSequenceAgain)
+{
+    libc_random_seed(1234567);
+    const int first = libc_random_next();
+    for (int i = 0; i < DRAWS; i++) {
+        libc_random_next();
+    }
+    libc_random_seed(1234567);
+    EXPECT_EQ(libc_random_next(), first);
+}
+
+} // namespace

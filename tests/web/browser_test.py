@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""browser_test.py -- the browser build's page played in headless Chromium with real key events.
+
+The page is served on 127.0.0.1 by this test. A script given to every document before its own
+makes the page's clock read CLOCK_START until the page draws its first frame (so the game seeds
+with it) and run at the real rate from there; it also copies the frames the page draws, taps the
+sound on its way out and keeps whatever reaches the console as an error. The checks: the first
+title frames and the first frames of a game pixel for pixel as the desktop build draws them for
+that seed; 50 frames a second; music and effects heard; a game left for the title and continued;
+the game saved when the page is hidden; a game over's high score kept over a reload; no error on the console.
+
+Usage: browser_test.py --site DIR --reference TOOL --scratch DIR
+Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot run here."""
+import argparse
+import base64
+import functools
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+WIDTH, HEIGHT = 320, 240
+FRAME_BYTES = WIDTH * HEIGHT * 3
+CLOCK_START = 1000000        # what the page's clock reads when the game seeds from it
+TITLE_FRAMES = 3
+GAME_FRAMES = 5
+CAPTURED_AFTER_START = 60    # frames kept from the key press that starts the game
+FRAME_RATE = 50
+RATE_TOLERANCE = 0.05
+RATE_SECONDS = 4
+MUSIC_SECONDS = 3456 * 533 / 32000   # the rendered loop, as web/render_music.py cuts it
+HEARD = 0.01                 # a peak above this at the output is a sound heard
+GAME_OVER_SECONDS = 120
+THRUST_SECONDS = 3.2         # data/sounds/thrust.wav, the engine
+
+# Saved-game layout: resume_available is the first byte after the two text lines, the score and
+# the high score the first two little-endian words after the five bytes.
+RESUME_OFFSET = 34
+SCORE_OFFSET = 39
+HIGH_SCORE_OFFSET = 43
+STATE_PATH = '/orbitshard-state.dat'
+
+PAGE_HOOKS = r"""
+(function () {
+  var START = %d;
+  var realNow = performance.now.bind(performance);
+  var startedAt = null;
+  Date.now = function () {
+    return startedAt === null ? START : START + Math.floor(realNow() - startedAt);
+  };
+  var test = window.__orbitshardTest = {
+    frames: 0, frameTimes: [], kept: [], keepFrom: -1, keepCount: 0,
+    errors: [], music: [], effects: []
+  };
+  var put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image) {
+    put.apply(this, arguments);
+    if (this.canvas.id !== 'canvas') {
+      return;
+    }
+    if (startedAt === null) {
+      startedAt = realNow();
+    }
+    test.frames++;
+    test.frameTimes.push(realNow());
+    if (test.frames <= %d || (test.keepFrom >= 0 && test.frames > test.keepFrom &&
+                              test.kept.length < test.keepCount)) {
+      var rgb = new Uint8Array(image.width * image.height * 3);
+      for (var i = 0, j = 0; i < image.data.length; i += 4) {
+        rgb[j++] = image.data[i];
+        rgb[j++] = image.data[i + 1];
+        rgb[j++] = image.data[i + 2];
+      }
+      test.kept.push({frame: test.frames, rgb: rgb});
+    }
+  };
+  // Every sound the page starts is tapped into an analyser of its own, kept by kind.
+  var start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function () {
+    var context = this.context;
+    var analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    var mute = context.createGain();
+    mute.gain.value = 0;
+    this.connect(analyser);
+    analyser.connect(mute);
+    mute.connect(context.destination);
+    var record = {duration: this.buffer ? this.buffer.duration : 0, loop: this.loop,
+                  analyser: analyser, peak: 0, level: 0};
+    (this.loop ? test.music : test.effects).push(record);
+    return start.apply(this, arguments);
+  };
+  var samples = new Float32Array(2048);
+  setInterval(function () {
+    test.music.concat(test.effects).forEach(function (record) {
+      record.analyser.getFloatTimeDomainData(samples);
+      record.level = 0;
+      for (var i = 0; i < samples.length; i++) {
+        record.level = Math.max(record.level, Math.abs(samples[i]));
+      }
+      record.peak = Math.max(record.peak, record.level);
+    });
+  }, 20);
+  var error = console.error;
+  console.error = function () {
+    test.errors.push(Array.prototype.join.call(arguments, ' '));
+    return error.apply(console, arguments);
+  };
+  window.addEventListener('error', function (event) { test.errors.push(String(event.message)); });
+  window.addEventListener('unhandledrejection', function (event) {
+    test.errors.push('unhandled rejection: ' + String(event.reason));
+  });
+})();
+""" % (CLOCK_START, TITLE_FRAMES)
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=''):
+        if ok:
+            self.passed += 1
+            print('ok    %s' % name)
+        else:
+            self.failed += 1
+            print('FAIL  %s%s' % (name, ': ' + detail if detail else ''))
+        sys.stdout.flush()
+        return ok
+
+
+def skip(reason):
+    print('skipped: %s' % reason)
+    sys.exit(SKIP)
+
+
+def find_browser():
+    for name in ('chromium', 'chromium-browser', 'google-chrome'):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def reference_frames(tool, scratch, high, score, title_frames, game_frames):
+    out = os.path.join(scratch, 'reference-%d-%d.rgb' % (high, score))
+    subprocess.run([tool, str(CLOCK_START), str(high), str(score), str(title_frames),
+                    str(game_frames), out], check=True)
+    with open(out, 'rb') as f:
+        data = f.read()
+    return [data[i:i + FRAME_BYTES] for i in range(0, len(data), FRAME_BYTES)]
+
+
+def first_difference(a, b):
+    """'' when the two RGB frames are equal, else where they first differ."""
+    if a == b:
+        return ''
+    if len(a) != len(b):
+        return 'sizes %d and %d' % (len(a), len(b))
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            p = i // 3
+            return 'pixel (%d, %d): page %s, desktop %s' % (
+                p % WIDTH, p // WIDTH, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
+    return 'unknown'
+
+
+class Page:
+    def __init__(self, driver, url):
+        self.driver = driver
+        self.url = url
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, what, condition, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise TimeoutError('waited %d s for %s' % (seconds, what))
+
+    def frames(self):
+        return self.js('return window.__orbitshardTest.frames;')
+
+    def kept(self):
+        """The kept frames as (frame number, RGB bytes), taking them out of the page."""
+        encoded = self.js("""
+            var t = window.__orbitshardTest, out = [];
+            t.kept.forEach(function (k) {
+              var s = '';
+              for (var i = 0; i < k.rgb.length; i += 8192) {
+                s += String.fromCharCode.apply(null, k.rgb.subarray(i, i + 8192));
+              }
+              out.push([k.frame, btoa(s)]);
+            });
+            t.kept = [];
+            return out;""")
+        return [(frame, base64.b64decode(data)) for frame, data in encoded]
+
+    def keep_from_next(self, count):
+        self.js('var t = window.__orbitshardTest; t.keepFrom = t.frames; t.keepCount = %d;'
+                % count)
+
+    def saved_game(self):
+        data = self.js("""
+            try { return Array.from(FS.readFile('%s')); } catch (e) { return null; }"""
+                       % STATE_PATH)
+        return bytes(data) if data is not None else None
+
+    def stored_game(self):
+        """The saved game as IndexedDB holds it, read by the browser itself."""
+        data = self.driver.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            var open = indexedDB.open('/indexeddb');
+            open.onerror = function () { done(null); };
+            open.onsuccess = function () {
+              var db = open.result, tx;
+              try { tx = db.transaction(['FILE_DATA'], 'readonly'); } catch (e) { done(null); return; }
+              var get = tx.objectStore('FILE_DATA').get('/indexeddb/orbitshard-state.dat');
+              get.onsuccess = function () {
+                done(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+              };
+              get.onerror = function () { done(null); };
+            };""")
+        return bytes(data) if data is not None else None
+
+
+def word(data, offset):
+    return struct.unpack_from('<i', data, offset)[0]
+
+
+def press(driver, key, hold=0.08):
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(driver).key_down(key).perform()
+    time.sleep(hold)
+    ActionChains(driver).key_up(key).perform()
+
+
+def run(args, checks):
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.common.keys import Keys
+        from selenium.webdriver.common.action_chains import ActionChains
+    except ImportError:
+        skip('python3-selenium is not installed')
+    browser = find_browser()
+    if browser is None:
+        skip('Chromium is not installed')
+    if shutil.which('chromedriver') is None:
+        skip('chromium-driver is not installed')
+    if not args.site:
+        skip('no page to test: build it with scripts/build-web.sh and configure with '
+             '-DORBITSHARD_WEB_SITE=<build dir>/site')
+    if not os.path.isfile(os.path.join(args.site, 'index.html')):
+        skip('%s holds no index.html: build it with scripts/build-web.sh' % args.site)
+
+    os.makedirs(args.scratch, exist_ok=True)
+    scratch = tempfile.mkdtemp(dir=args.scratch)
+    try:
+        title_ref = reference_frames(args.reference, scratch, 0, 0, TITLE_FRAMES, GAME_FRAMES)
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
+
+            def log_message(self, *_):
+                pass
+
+        server = http.server.ThreadingHTTPServer(
+            ('127.0.0.1', 0), functools.partial(Quiet, directory=args.site))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = browser
+        for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
+                     '--disable-component-update', '--disable-sync', '--no-first-run',
+                     '--autoplay-policy=no-user-gesture-required',
+                     '--disable-background-timer-throttling', '--window-size=800,720',
+                     '--user-data-dir=' + os.path.join(scratch, 'profile')):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        driver = webdriver.Chrome(options=options)
+        try:
+            driver.set_script_timeout(30)
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                   {'source': PAGE_HOOKS})
+            play(driver, url, scratch, args.reference, title_ref, checks, Keys, ActionChains)
+        finally:
+            severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
+            driver.quit()
+            server.shutdown()
+        checks.check('no error on the console', not severe, '; '.join(severe[:3]))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionChains):
+    page = Page(driver, url)
+    driver.get(url)
+    page.wait('the first frames', lambda: page.frames() >= TITLE_FRAMES, 30)
+
+    # The title as the desktop draws it for the same seed.
+    kept = page.kept()
+    differences = [first_difference(rgb, title_ref[n - 1]) for n, rgb in kept[:TITLE_FRAMES]]
+    checks.check('the first %d title frames are the desktop\'s' % TITLE_FRAMES,
+                 len(kept) >= TITLE_FRAMES and not any(differences),
+                 '; '.join('frame %d: %s' % (i + 1, d) for i, d in enumerate(differences) if d))
+    checks.check('the page is the game\'s, with its title and its keys',
+                 driver.title == 'Orbitshard' and 'Space' in page.js(
+                     "return document.getElementById('keys').textContent;"))
+    scale = page.js("return getComputedStyle(document.getElementById('canvas')).width;")
+    checks.check('the canvas is shown at a whole scale', scale in ('320px', '640px', '960px'),
+                 scale)
+
+    # 50 frames a second, timed by the browser's own clock.
+    first = page.js('return [window.__orbitshardTest.frames, performance.now()];')
+    time.sleep(RATE_SECONDS)
+    last = page.js('return [window.__orbitshardTest.frames, performance.now()];')
+    rate = (last[0] - first[0]) * 1000.0 / (last[1] - first[1])
+    checks.check('%d frames a second (within %d %%)' % (FRAME_RATE, RATE_TOLERANCE * 100),
+                 abs(rate - FRAME_RATE) <= FRAME_RATE * RATE_TOLERANCE, '%.2f' % rate)
+
+    # Space starts a game; its first frames are the desktop's first frames of that game.
+    page.keep_from_next(CAPTURED_AFTER_START)
+    press(driver, Keys.SPACE)
+    page.wait('the game\'s frames', lambda: page.js(
+        'return window.__orbitshardTest.kept.length;') >= CAPTURED_AFTER_START, 30)
+    kept = page.kept()
+    game_ref = title_ref[TITLE_FRAMES:]
+    start = next((i for i, (_, rgb) in enumerate(kept) if rgb == game_ref[0]), None)
+    detail = 'no frame the page drew is the game\'s first'
+    if start is not None:
+        pairs = list(zip(kept[start:], game_ref))
+        bad = [(i + 1, first_difference(rgb, ref)) for i, ((_, rgb), ref) in enumerate(pairs)
+               if rgb != ref]
+        detail = '; '.join('game frame %d: %s' % b for b in bad) or (
+            'only %d of %d frames' % (len(pairs), GAME_FRAMES) if len(pairs) < GAME_FRAMES else '')
+    checks.check('the first %d frames of the game are the desktop\'s' % GAME_FRAMES,
+                 start is not None and not detail, detail)
+
+    # ORBITSHARD_SCREENSHOT_DIR: the page in play, for the README.
+    if os.environ.get('ORBITSHARD_SCREENSHOT_DIR'):
+        driver.save_screenshot(os.path.join(os.environ['ORBITSHARD_SCREENSHOT_DIR'],
+                                            'browser.png'))
+
+    # The music: the rendered loop, playing, heard.
+    time.sleep(1)
+    music = page.js('return window.__orbitshardTest.music.map(function (m) {'
+                    ' return [m.duration, m.peak]; });')
+    checks.check('the music loops the whole song and is heard',
+                 len(music) == 1 and abs(music[0][0] - MUSIC_SECONDS) < 0.005 and
+                 music[0][1] > HEARD, repr(music))
+
+    # Playing: turn, thrust and fire; the shots are heard.
+    before = page.js('return window.__orbitshardTest.effects.length;')
+    ActionChains(driver).key_down(Keys.LEFT).perform()
+    for _ in range(4):
+        press(driver, Keys.SPACE)
+        time.sleep(0.1)
+    ActionChains(driver).key_up(Keys.LEFT).key_down(Keys.UP).perform()
+    time.sleep(0.5)
+    sounds = 'return window.__orbitshardTest.effects.slice(%d).map(function (e) {' \
+             ' return [e.duration, e.peak, e.level]; });' % before
+    engine = [e for e in page.js(sounds) if abs(e[0] - THRUST_SECONDS) < 0.005]
+    ActionChains(driver).key_up(Keys.UP).perform()
+    time.sleep(0.3)
+    effects = page.js(sounds)
+    shots = [e for e in effects if abs(e[0] - THRUST_SECONDS) >= 0.005]
+    checks.check('the shots are heard', len(shots) >= 4 and max(e[1] for e in shots) > HEARD,
+                 repr(shots))
+    after = [e for e in effects if abs(e[0] - THRUST_SECONDS) < 0.005]
+    checks.check('the engine is heard while thrust is held and stops with it',
+                 len(engine) == 1 and engine[0][2] > HEARD and len(after) == 1 and
+                 after[0][2] == 0, 'held %r, released %r' % (engine, after))
+
+    # Alt+Enter: the browser's full screen and back, the canvas still 320x240.
+    fullscreen = []
+    for _ in range(2):
+        ActionChains(driver).key_down(Keys.ALT).key_down(Keys.ENTER).perform()
+        time.sleep(0.1)
+        ActionChains(driver).key_up(Keys.ENTER).key_up(Keys.ALT).perform()
+        time.sleep(0.5)
+        fullscreen.append(page.js(
+            "var e = document.fullscreenElement, c = document.getElementById('canvas');"
+            "return [e ? e.id : '', c.width, c.height];"))
+    checks.check('Alt+Enter switches the browser\'s full screen on and off',
+                 fullscreen == [['canvas', WIDTH, HEIGHT], ['', WIDTH, HEIGHT]], repr(fullscreen))
+
+    # Escape leaves the game for the title, which saves a game to continue.
+    press(driver, Keys.ESCAPE)
+    saved = page.wait('the saved game', lambda: (
+        lambda data: data if data and data[RESUME_OFFSET] == 1 else None)(page.saved_game()), 10)
+    stored = page.wait('the stored game', page.stored_game, 10)
+    checks.check('a game left for the title is saved, there and in IndexedDB',
+                 saved is not None and stored == saved)
+
+    # X continues it. Another tab hides the page, which saves the game as it then stands.
+    press(driver, 'x')
+    ActionChains(driver).key_down(Keys.UP).perform()
+    time.sleep(0.5)
+    ActionChains(driver).key_up(Keys.UP).perform()
+    game_tab = driver.current_window_handle
+    driver.switch_to.new_window('tab')
+    time.sleep(1)
+    driver.close()
+    driver.switch_to.window(game_tab)
+    hidden = page.saved_game()
+    checks.check('a hidden page saves the game in play, there and in IndexedDB',
+                 hidden is not None and hidden != saved and hidden[RESUME_OFFSET] == 1 and
+                 page.wait('the stored game', lambda: page.stored_game() == hidden, 10))
+
+    # The ship crashes into rocks until the game is over.
+    deadline = time.monotonic() + GAME_OVER_SECONDS
+    over = None
+    while time.monotonic() < deadline and over is None:
+        ActionChains(driver).key_down(Keys.UP).perform()
+        press(driver, Keys.SPACE)
+        data = page.saved_game()
+        if data and data[RESUME_OFFSET] == 0:
+            over = data
+    ActionChains(driver).key_up(Keys.UP).perform()
+    high = word(over, HIGH_SCORE_OFFSET) if over else 0
+    checks.check('a game played to its end sets the high score', over is not None and high > 0,
+                 'no game over' if over is None else 'high score %d' % high)
+    if over is None:
+        return
+    page.wait('the game over stored', lambda: page.stored_game() == over, 10)
+    last_score = word(over, SCORE_OFFSET)
+
+    # A reload finds the high score and shows it on the title as the desktop does.
+    errors = page.js('return window.__orbitshardTest.errors;')
+    driver.get(url)
+    page.wait('the first frames after the reload', lambda: page.frames() >= 1, 30)
+    restored = page.saved_game()
+    kept = page.kept()
+    title_ref = reference_frames(reference_tool, scratch, high, last_score, 1, 0)
+    difference = first_difference(kept[0][1], title_ref[0]) if kept else 'no frame'
+    checks.check('the high score survives a reload and shows on the title',
+                 restored == over and not difference, difference)
+    errors += page.js('return window.__orbitshardTest.errors;')
+    checks.check('no error reported by the page', not errors, '; '.join(errors[:3]))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--site', default='')
+    parser.add_argument('--reference', required=True)
+    parser.add_argument('--scratch', required=True)
+    args = parser.parse_args()
+    checks = Checks()
+    try:
+        run(args, checks)
+    except Exception as error:  # a check that could not finish is a failure, and says why
+        checks.check('the test ran to its end', False, '%s: %s' % (type(error).__name__, error))
+    print('browser: %d passed, %d failed' % (checks.passed, checks.failed))
+    return 0 if checks.failed == 0 and checks.passed > 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
