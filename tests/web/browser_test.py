@@ -38,6 +38,7 @@ MUSIC_SECONDS = 3456 * 533 / 32000   # the rendered loop, as web/render_music.py
 HEARD = 0.01                 # a peak above this at the output is a sound heard
 GAME_OVER_SECONDS = 120
 THRUST_SECONDS = 3.2         # data/sounds/thrust.wav, the engine
+SHOT_SLOTS = 3               # shots in flight at once
 
 # Saved-game layout: resume_available is the first byte after the two text lines, the score and
 # the high score the first two little-endian words after the five bytes.
@@ -367,9 +368,10 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     # Playing: turn, thrust and fire; the shots are heard.
     before = page.js('return window.__orbitshardTest.effects.length;')
     ActionChains(driver).key_down(Keys.LEFT).perform()
-    for _ in range(4):
+    # Three presses: a shot lives longer than the presses take, and there are three of them.
+    for _ in range(SHOT_SLOTS):
         press(driver, Keys.SPACE)
-        time.sleep(0.1)
+        time.sleep(0.15)
     ActionChains(driver).key_up(Keys.LEFT).key_down(Keys.UP).perform()
     time.sleep(0.5)
     sounds = 'return window.__orbitshardTest.effects.slice(%d).map(function (e) {' \
@@ -379,7 +381,7 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     time.sleep(0.3)
     effects = page.js(sounds)
     shots = [e for e in effects if abs(e[0] - THRUST_SECONDS) >= 0.005]
-    checks.check('the shots are heard', len(shots) >= 4 and max(e[1] for e in shots) > HEARD,
+    checks.check('the shots are heard', len(shots) >= SHOT_SLOTS and max(e[1] for e in shots) > HEARD,
                  repr(shots))
     after = [e for e in effects if abs(e[0] - THRUST_SECONDS) < 0.005]
     checks.check('the engine is heard while thrust is held and stops with it',
