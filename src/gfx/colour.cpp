@@ -5,26 +5,11 @@
 
 namespace {
 
-constexpr int32_t COMPONENT_MAX = 255;
-
-uint32_t clamp_component(int32_t value)
-{
-    if (value > COMPONENT_MAX) {
-        return COMPONENT_MAX;
-    }
-    return static_cast<uint32_t>(value) & 0xffu;
-}
-
 Uint8 red_of(Colour colour) { return static_cast<Uint8>(colour); }
 Uint8 green_of(Colour colour) { return static_cast<Uint8>(colour >> 8); }
 Uint8 blue_of(Colour colour) { return static_cast<Uint8>(colour >> 16); }
 
 } // namespace
-
-Colour make_colour(int32_t r, int32_t g, int32_t b)
-{
-    return clamp_component(r) | clamp_component(g) << 8 | clamp_component(b) << 16;
-}
 
 namespace gfx_internal {
 

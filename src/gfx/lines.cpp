@@ -104,33 +104,60 @@ void store_vertical_line(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
 }
 
 // The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
-// at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
-// going down the screen each span runs from the row at its column to the row at the next,
-// going up the other way round. CLEAR: every row and column lies clear of the screen's last
-// row and column, so the rows need no clamp and every shadow falls on the screen.
-template <int BYTES, bool DOWN, bool CLEAR>
-void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+// at x, where some row or column may reach the screen's last row or column. Rounding is
+// monotonic, so the computed rows move one way only, as the exact ones do: going down the
+// screen each span runs from the row at its column to the row at the next, going up the other
+// way round.
+template <int BYTES, bool DOWN>
+void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
     const int32_t step = x2 > x ? 1 : -1;
     // Column numbers stay exact as floats, so stepping the float is converting the integer.
     const float float_step = static_cast<float>(step);
     const ptrdiff_t column_step = step * BYTES;
     const ptrdiff_t pitch = ink.pitch;
-    const uint32_t pixel = ink.pixel;
-    const uint32_t shadow = ink.shadow;
     float fx = static_cast<float>(x);
     uint8_t *column = ink.pixels + x * BYTES;
     for (; x != x2; x += step, column += column_step) {
         fx += float_step;
-        const int32_t next = CLEAR ? static_cast<int32_t>(b + m * fx) : row_at(b, m, fx);
+        const int32_t next = row_at(b, m, fx);
         const int32_t top = DOWN ? row : next;
         const int32_t bottom = DOWN ? next : row;
-        if (CLEAR) {
-            store_shadowed_column<BYTES>(column + top * pitch, pitch, bottom - top + 1, pixel,
-                                         shadow);
-        } else {
-            store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
+        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, ink.pixel,
+                                 ink.shadow);
+        row = next;
+    }
+}
+
+// The same where every row and column lies clear of the screen's last row and column, so the
+// rows need no clamp and every shadow falls on the screen. The store pointer runs along the
+// line instead of being worked out from the row at every column: a span is stored from the row
+// where the last one ended (top down going down the screen, bottom up going up; within a span
+// the shadows never fall on its own pixels, so its direction does not change the picture), and
+// the next span starts on the same row one column on.
+template <int BYTES, bool DOWN>
+void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+{
+    const int32_t step = x2 > x ? 1 : -1;
+    const float float_step = static_cast<float>(step);
+    const ptrdiff_t column_step = step * BYTES;
+    const ptrdiff_t row_step = DOWN ? ink.pitch : -ink.pitch;
+    const ptrdiff_t shadow_offset = ink.pitch + BYTES;
+    const uint32_t pixel = ink.pixel;
+    const uint32_t shadow = ink.shadow;
+    float fx = static_cast<float>(x);
+    uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
+    for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
+        fx += float_step;
+        const int32_t next = static_cast<int32_t>(b + m * fx);
+        store_pixel<BYTES>(at, pixel);
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+        for (int32_t rows_left = DOWN ? next - row : row - next; rows_left > 0; rows_left--) {
+            at += row_step;
+            store_pixel<BYTES>(at, pixel);
+            store_pixel<BYTES>(at + shadow_offset, shadow);
         }
+        at += column_step;
         row = next;
     }
 }
@@ -147,9 +174,9 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
     // The far end's column is never drawn.
     const int32_t right_column = x2 > x1 ? x2 - 1 : x1;
     if (low >= 0 && high < LAST_ROW && right_column < LAST_COLUMN) {
-        store_columns<BYTES, DOWN, true>(ink, b, m, x1, x2, first_row);
+        store_clear_columns<BYTES, DOWN>(ink, b, m, x1, x2, first_row);
     } else {
-        store_columns<BYTES, DOWN, false>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
+        store_edge_columns<BYTES, DOWN>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
     }
 }
 
