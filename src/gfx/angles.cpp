@@ -6,6 +6,9 @@
 #include "game/int_math.h"
 #include "gfx/gfx_internal.h"
 
+using gfx_internal::TURN;
+using gfx_internal::TurnTable;
+
 // The game's own values, entries 10 and 11 included; never computed.
 constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {
     1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0,
@@ -33,12 +36,6 @@ constexpr int32_t folded_cosine(int32_t b)
     return COS_TABLE[STEPS_PER_TURN - b];
 }
 
-// The fold worked out once for every step of the turn, cosine and sine side by side.
-struct TurnTable {
-    int32_t cosine[STEPS_PER_TURN];
-    int32_t sine[STEPS_PER_TURN];
-};
-
 constexpr TurnTable fold_turn()
 {
     TurnTable table{};
@@ -49,7 +46,11 @@ constexpr TurnTable fold_turn()
     return table;
 }
 
-constexpr TurnTable TURN = fold_turn();
+} // namespace
+
+const TurnTable gfx_internal::TURN = fold_turn();
+
+namespace {
 
 // Steps repeat every turn; negative ones are reduced into the same 0..44 so that nothing can
 // index outside the table.
@@ -80,35 +81,10 @@ int32_t sin_step(int32_t step)
     return TURN.sine[step_in_turn(step)];
 }
 
-namespace {
-
-// The values the world keeps (radii of a few dozen pixels, the sum of two angles of 0..359,
-// centres near the screen) by a wide margin: there every product and sum fits 32 bits.
-constexpr int32_t NEAR_RADIUS = (1 << 20) - 1;
-constexpr int32_t NEAR_CENTRE = 1 << 30;
-constexpr int32_t NEAR_OFFSET = 1 << 30;  // a multiple of 1024 above any such product
-
-bool is_near(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy)
-{
-    return angle_sum >= 0 && angle_sum < 2 * FULL_TURN && r >= -NEAR_RADIUS && r <= NEAR_RADIUS
-        && cx >= -NEAR_CENTRE && cx <= NEAR_CENTRE && cy >= -NEAR_CENTRE && cy <= NEAR_CENTRE;
-}
-
-// scaled_down for a product below 2^30 either way, in 32 bits.
-int32_t near_scaled_down(int32_t product)
-{
-    return (product + NEAR_OFFSET) / (1 << TABLE_SHIFT) - NEAR_OFFSET / (1 << TABLE_SHIFT);
-}
-
-} // namespace
-
 bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y)
 {
-    if (is_near(r, angle_sum, cx, cy)) {
-        const int32_t sum = static_cast<int32_t>(angle_sum);
-        const int32_t step = (sum < FULL_TURN ? sum : sum - FULL_TURN) >> STEP_SHIFT;
-        x = cx + near_scaled_down(r * TURN.cosine[step]);
-        y = cy - near_scaled_down(r * TURN.sine[step]);
+    if (gfx_internal::is_near_polar(r, angle_sum, cx, cy)) {
+        gfx_internal::near_polar_point(r, static_cast<int32_t>(angle_sum), cx, cy, x, y);
         return true;
     }
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "gfx/angles.h"
 #include "gfx/gfx.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
@@ -127,10 +128,64 @@ private:
     State state_ = State::UNPREPARED;
 };
 
-// draw_wrapped_line with the pen's colour.
-void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // draw_line with the pen's colour, for a line whose ends are both known to be on the screen.
 void draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The copies of draw_wrapped_line for a line with an end off the screen.
+void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+inline bool on_screen(int32_t x, int32_t y)
+{
+    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
+        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
+}
+
+// draw_wrapped_line with the pen's colour. The common case, a line on the screen, of which no
+// copy can be, is tested where the line is drawn.
+inline void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(pen, x1, y1, x2, y2);
+    } else {
+        draw_wrapped_copies(pen, x1, y1, x2, y2);
+    }
+}
+
+// The cosine and sine x 1024 of every step of the turn, the table folded once (angles.cpp).
+struct TurnTable {
+    int32_t cosine[STEPS_PER_TURN];
+    int32_t sine[STEPS_PER_TURN];
+};
+extern const TurnTable TURN;
+
+// The values the world keeps (radii of a few dozen pixels, the sum of two angles of 0..359,
+// centres near the screen) by a wide margin: there every product and sum of a polar point fits
+// 32 bits.
+constexpr int32_t NEAR_RADIUS = (1 << 20) - 1;
+constexpr int32_t NEAR_CENTRE = 1 << 30;
+constexpr int32_t NEAR_OFFSET = 1 << 30;  // a multiple of 1024 above any such product
+
+inline bool is_near_centre(int32_t cx, int32_t cy)
+{
+    return cx >= -NEAR_CENTRE && cx <= NEAR_CENTRE && cy >= -NEAR_CENTRE && cy <= NEAR_CENTRE;
+}
+
+inline bool is_near_polar(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy)
+{
+    return angle_sum >= 0 && angle_sum < 2 * FULL_TURN && r >= -NEAR_RADIUS && r <= NEAR_RADIUS
+        && is_near_centre(cx, cy);
+}
+
+// polar_point where is_near_polar holds, in 32 bits: the offset makes every product positive,
+// where the division by 1024 rounds toward minus infinity as the arithmetic shift does.
+inline void near_polar_point(int32_t r, int32_t angle_sum, int32_t cx, int32_t cy, int32_t &x,
+                             int32_t &y)
+{
+    constexpr int32_t SCALE = 1 << TABLE_SHIFT;
+    const int32_t step = (angle_sum < FULL_TURN ? angle_sum : angle_sum - FULL_TURN) >> STEP_SHIFT;
+    x = cx + (r * TURN.cosine[step] + NEAR_OFFSET) / SCALE - NEAR_OFFSET / SCALE;
+    // Rows grow downwards, so the sine is subtracted.
+    y = cy - ((r * TURN.sine[step] + NEAR_OFFSET) / SCALE - NEAR_OFFSET / SCALE);
+}
 
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)

@@ -12,12 +12,6 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round every operation
 
 namespace {
 
-bool on_screen(int32_t x, int32_t y)
-{
-    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
-        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
-}
-
 bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
 {
     return a >= low && a <= high && b >= low && b <= high;
@@ -245,13 +239,8 @@ namespace gfx_internal {
 // A copy shifted by a whole screen can only be drawn when both ends lie within one screen
 // beyond the same edge; other copies are skipped before their shifted coordinates are formed,
 // which would overflow for ends near the limits of the 32-bit range.
-void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    // The common case: the line lies on the screen, so no copy can.
-    if (on_screen(x1, y1) && on_screen(x2, y2)) {
-        draw_line_on_screen(pen, x1, y1, x2, y2);
-        return;
-    }
     if (x1 < 0 || x2 < 0) {
         if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
             draw_line_with(pen, x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2);
