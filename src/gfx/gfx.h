@@ -23,6 +23,17 @@ inline Colour make_colour(int32_t r, int32_t g, int32_t b)
     return component(r) | component(g) << 8 | component(b) << 16;
 }
 
+// Drawing in which nothing changes the screen (its surface, pixels, pitch or format), as a
+// frame's: while one of these lives, the screen is checked when the first was made, not for
+// every colour drawn. They nest.
+class HeldScreen {
+public:
+    HeldScreen();
+    ~HeldScreen();
+    HeldScreen(const HeldScreen &) = delete;
+    HeldScreen &operator=(const HeldScreen &) = delete;
+};
+
 // Vertical run between two rows (either order), each pixel with a black shadow at (+1, +1).
 void draw_span(int32_t x, int32_t y1, int32_t y2, Colour colour);
 // One line, drawn only when both ends are on the screen.

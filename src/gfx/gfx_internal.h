@@ -64,6 +64,9 @@ inline MappedColour &mapped_slot(uint32_t key)
     return mapped[(key * 2654435761u) >> 22];
 }
 
+// Makes the kept mappings those of `format` (one without a palette), all of them dropped.
+void keep_mappings_for(const SDL_PixelFormat *format);
+
 // Maps through SDL_MapRGB and keeps the result where the format allows it.
 void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
                     uint32_t &shadow);
@@ -84,20 +87,55 @@ inline void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
     map_ink_slowly(format, colour, pixel, shadow);
 }
 
-// Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into: no
-// screen, one smaller than the play field (the lines store without asking the surface's size),
-// or a pixel size that is never stored.
+// False when there is nothing to draw into: no screen, one smaller than the play field (the
+// lines store without asking the surface's size), or a pixel size that is never stored.
+inline bool is_drawable(const SDL_Surface *surface)
+{
+    return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr
+        && surface->w >= SCREEN_WIDTH && surface->h >= SCREEN_HEIGHT
+        && surface->format->BytesPerPixel >= 1 && surface->format->BytesPerPixel <= 4;
+}
+
+// The screen as the outermost live HeldScreen (gfx.h) found it.
+struct HeldSurface {
+    int holders;              // HeldScreen objects alive
+    bool drawable;            // is_drawable(screen)
+    bool kept;                // no palette, and the kept mappings are for its format
+    const SDL_PixelFormat *format;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+    int bytes_per_pixel;
+};
+
+extern HeldSurface held_surface;          // the held screen, while holders is above 0
+
+// Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into.
 inline bool prepare_ink(Colour colour, Ink &ink)
 {
+    if (held_surface.holders > 0) {
+        if (!held_surface.drawable) {
+            return false;
+        }
+        ink.pixels = held_surface.pixels;
+        ink.pitch = held_surface.pitch;
+        ink.bytes_per_pixel = held_surface.bytes_per_pixel;
+        if (held_surface.kept) {
+            const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+            const MappedColour &slot = mapped_slot(key);
+            if (slot.key == key) {
+                ink.pixel = slot.pixel;
+                ink.shadow = mapped_black;
+                return true;
+            }
+        }
+        map_ink_slowly(held_surface.format, colour, ink.pixel, ink.shadow);
+        return true;
+    }
     const SDL_Surface *surface = screen;
-    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr
-        || surface->w < SCREEN_WIDTH || surface->h < SCREEN_HEIGHT) {
+    if (!is_drawable(surface)) {
         return false;
     }
     ink.bytes_per_pixel = surface->format->BytesPerPixel;
-    if (ink.bytes_per_pixel < 1 || ink.bytes_per_pixel > 4) {
-        return false;
-    }
     ink.pixels = static_cast<uint8_t *>(surface->pixels);
     ink.pitch = surface->pitch;
     map_ink(surface->format, colour, ink.pixel, ink.shadow);
