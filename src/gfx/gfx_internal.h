@@ -213,16 +213,22 @@ inline bool is_near_polar(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy)
         && is_near_centre(cx, cy);
 }
 
-// polar_point where is_near_polar holds, in 32 bits: the offset makes every product positive,
-// where the division by 1024 rounds toward minus infinity as the arithmetic shift does.
+// The arithmetic shift right by 10 of a product below 2^30 either way: the offset makes it
+// positive, where the shift of the unsigned value is the same.
+inline int32_t near_scaled_down(int32_t product)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(product + NEAR_OFFSET) >> TABLE_SHIFT)
+        - (NEAR_OFFSET >> TABLE_SHIFT);
+}
+
+// polar_point where is_near_polar holds, in 32 bits.
 inline void near_polar_point(int32_t r, int32_t angle_sum, int32_t cx, int32_t cy, int32_t &x,
                              int32_t &y)
 {
-    constexpr int32_t SCALE = 1 << TABLE_SHIFT;
     const int32_t step = (angle_sum < FULL_TURN ? angle_sum : angle_sum - FULL_TURN) >> STEP_SHIFT;
-    x = cx + (r * TURN.cosine[step] + NEAR_OFFSET) / SCALE - NEAR_OFFSET / SCALE;
+    x = cx + near_scaled_down(r * TURN.cosine[step]);
     // Rows grow downwards, so the sine is subtracted.
-    y = cy - ((r * TURN.sine[step] + NEAR_OFFSET) / SCALE - NEAR_OFFSET / SCALE);
+    y = cy - near_scaled_down(r * TURN.sine[step]);
 }
 
 template <int BYTES>

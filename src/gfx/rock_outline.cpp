@@ -52,7 +52,8 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
             gfx_internal::near_polar_point((FULL_RADIUS - point.inset) * size, direction, x, y,
                                            vx[k], vy[k]);
             placed[k] = true;
-            grey = direction % SHADE_PERIOD * SHADE_FULL / SHADE_RISE;
+            grey = static_cast<int32_t>(static_cast<uint32_t>(direction) % SHADE_PERIOD
+                                        * SHADE_FULL / SHADE_RISE);
         } else {
             // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
             // range leaves out the two edges that meet at it.
