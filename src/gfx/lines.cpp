@@ -146,7 +146,16 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
         const int32_t next = static_cast<int32_t>(b + m * fx);
         store_pixel<BYTES>(at, pixel);
         store_pixel<BYTES>(at + shadow_offset, shadow);
-        for (int32_t rows_left = DOWN ? next - row : row - next; rows_left > 0; rows_left--) {
+        // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
+        int32_t rows_left = DOWN ? next - row : row - next;
+        for (; rows_left >= 2; rows_left -= 2) {
+            store_pixel<BYTES>(at + row_step, pixel);
+            store_pixel<BYTES>(at + row_step + shadow_offset, shadow);
+            at += 2 * row_step;
+            store_pixel<BYTES>(at, pixel);
+            store_pixel<BYTES>(at + shadow_offset, shadow);
+        }
+        if (rows_left > 0) {
             at += row_step;
             store_pixel<BYTES>(at, pixel);
             store_pixel<BYTES>(at + shadow_offset, shadow);
