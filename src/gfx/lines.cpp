@@ -126,39 +126,55 @@ void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2,
 // The same where every row and column lies clear of the screen's last row and column, so the
 // rows need no clamp and every shadow falls on the screen. The store pointer runs along the
 // line instead of being worked out from the row at every column: a span is stored from the row
-// where the last one ended (top down going down the screen, bottom up going up; within a span
-// the shadows never fall on its own pixels, so its direction does not change the picture), and
-// the next span starts on the same row one column on.
+// where the last one ended (top down going down the screen, bottom up going up), and the next
+// span starts on the same row one column on. Within a span no store falls on another, so their
+// order does not change the picture, and a pixel and the shadow of the row above it, which lies
+// just right of it, are stored as one.
 template <int BYTES, bool DOWN>
 void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
     const int32_t step = x2 > x ? 1 : -1;
     const float float_step = static_cast<float>(step);
     const ptrdiff_t column_step = step * BYTES;
-    const ptrdiff_t row_step = DOWN ? ink.pitch : -ink.pitch;
+    const ptrdiff_t pitch = ink.pitch;
     const ptrdiff_t shadow_offset = ink.pitch + BYTES;
     const uint32_t pixel = ink.pixel;
     const uint32_t shadow = ink.shadow;
+    // The pixel's bytes then the shadow's, as they lie side by side in memory.
+    uint8_t pair_bytes[2 * BYTES];
+    store_pixel<BYTES>(pair_bytes, pixel);
+    store_pixel<BYTES>(pair_bytes + BYTES, shadow);
     float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
     for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
         fx += float_step;
         const int32_t next = static_cast<int32_t>(b + m * fx);
-        store_pixel<BYTES>(at, pixel);
-        store_pixel<BYTES>(at + shadow_offset, shadow);
         // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
-        int32_t rows_left = DOWN ? next - row : row - next;
-        for (; rows_left >= 2; rows_left -= 2) {
-            store_pixel<BYTES>(at + row_step, pixel);
-            store_pixel<BYTES>(at + row_step + shadow_offset, shadow);
-            at += 2 * row_step;
+        int32_t rows_below_top = DOWN ? next - row : row - next;
+        if (DOWN) {
             store_pixel<BYTES>(at, pixel);
+            for (; rows_below_top >= 2; rows_below_top -= 2) {
+                std::memcpy(at + pitch, pair_bytes, sizeof pair_bytes);
+                at += 2 * pitch;
+                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+            }
+            if (rows_below_top > 0) {
+                at += pitch;
+                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+            }
             store_pixel<BYTES>(at + shadow_offset, shadow);
-        }
-        if (rows_left > 0) {
-            at += row_step;
+        } else {
+            store_pixel<BYTES>(at + shadow_offset, shadow);
+            for (; rows_below_top >= 2; rows_below_top -= 2) {
+                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+                std::memcpy(at - pitch, pair_bytes, sizeof pair_bytes);
+                at -= 2 * pitch;
+            }
+            if (rows_below_top > 0) {
+                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+                at -= pitch;
+            }
             store_pixel<BYTES>(at, pixel);
-            store_pixel<BYTES>(at + shadow_offset, shadow);
         }
         at += column_step;
         row = next;
