@@ -62,28 +62,46 @@ void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int
     store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
 }
 
-// A column of a vertical line, often tall: four rows a pass, as the loop's own steps would
-// otherwise cost as much as the stores. Every shadow falls on the screen, never on these pixels.
+// A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
+// side in memory: one store of twice the pixel size puts both.
+template <int BYTES>
+class ShadowedPixel {
+public:
+    ShadowedPixel(uint32_t pixel, uint32_t shadow)
+    {
+        store_pixel<BYTES>(bytes_, pixel);
+        store_pixel<BYTES>(bytes_ + BYTES, shadow);
+    }
+
+    void store(uint8_t *at) const { std::memcpy(at, bytes_, sizeof bytes_); }
+
+private:
+    uint8_t bytes_[2 * BYTES];
+};
+
+// A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
+// of the row above it, four rows a pass, then the bottom's shadow. Every shadow falls on the
+// screen, and no store on another.
 template <int BYTES>
 void store_tall_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
                                 uint32_t shadow)
 {
     constexpr int32_t ROWS_A_PASS = 4;
-    const ptrdiff_t shadow_offset = pitch + BYTES;
-    for (; count >= ROWS_A_PASS; count -= ROWS_A_PASS, at += ROWS_A_PASS * pitch) {
-        store_pixel<BYTES>(at, pixel);
-        store_pixel<BYTES>(at + shadow_offset, shadow);
-        store_pixel<BYTES>(at + pitch, pixel);
-        store_pixel<BYTES>(at + pitch + shadow_offset, shadow);
-        store_pixel<BYTES>(at + 2 * pitch, pixel);
-        store_pixel<BYTES>(at + 2 * pitch + shadow_offset, shadow);
-        store_pixel<BYTES>(at + 3 * pitch, pixel);
-        store_pixel<BYTES>(at + 3 * pitch + shadow_offset, shadow);
+    const ShadowedPixel<BYTES> pair(pixel, shadow);
+    store_pixel<BYTES>(at, pixel);
+    int32_t rows_below = count - 1;
+    for (; rows_below >= ROWS_A_PASS; rows_below -= ROWS_A_PASS) {
+        pair.store(at + pitch);
+        pair.store(at + 2 * pitch);
+        pair.store(at + 3 * pitch);
+        at += ROWS_A_PASS * pitch;
+        pair.store(at);
     }
-    for (; count > 0; count--, at += pitch) {
-        store_pixel<BYTES>(at, pixel);
-        store_pixel<BYTES>(at + shadow_offset, shadow);
+    for (; rows_below > 0; rows_below--) {
+        at += pitch;
+        pair.store(at);
     }
+    store_pixel<BYTES>(at + pitch + BYTES, shadow);
 }
 
 template <int BYTES>
@@ -140,10 +158,7 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
     const ptrdiff_t shadow_offset = ink.pitch + BYTES;
     const uint32_t pixel = ink.pixel;
     const uint32_t shadow = ink.shadow;
-    // The pixel's bytes then the shadow's, as they lie side by side in memory.
-    uint8_t pair_bytes[2 * BYTES];
-    store_pixel<BYTES>(pair_bytes, pixel);
-    store_pixel<BYTES>(pair_bytes + BYTES, shadow);
+    const ShadowedPixel<BYTES> pair(pixel, shadow);
     float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
     for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
@@ -154,24 +169,24 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
         if (DOWN) {
             store_pixel<BYTES>(at, pixel);
             for (; rows_below_top >= 2; rows_below_top -= 2) {
-                std::memcpy(at + pitch, pair_bytes, sizeof pair_bytes);
+                pair.store(at + pitch);
                 at += 2 * pitch;
-                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+                pair.store(at);
             }
             if (rows_below_top > 0) {
                 at += pitch;
-                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+                pair.store(at);
             }
             store_pixel<BYTES>(at + shadow_offset, shadow);
         } else {
             store_pixel<BYTES>(at + shadow_offset, shadow);
             for (; rows_below_top >= 2; rows_below_top -= 2) {
-                std::memcpy(at, pair_bytes, sizeof pair_bytes);
-                std::memcpy(at - pitch, pair_bytes, sizeof pair_bytes);
+                pair.store(at);
+                pair.store(at - pitch);
                 at -= 2 * pitch;
             }
             if (rows_below_top > 0) {
-                std::memcpy(at, pair_bytes, sizeof pair_bytes);
+                pair.store(at);
                 at -= pitch;
             }
             store_pixel<BYTES>(at, pixel);
