@@ -44,8 +44,10 @@ count() {
 }
 
 # Case, then the most instructions it may take on the 16-bit screen (the handheld's) and on the
-# 32-bit one; 0 for none. Every case but the blit and the update is draw_frame alone.
-cases="blit:0:0 level1:60000:60000 busy:150000:150000 play:0:0 gameover:0:0 update:10000:10000"
+# 32-bit one, a few percent above the measured figures so that a regression fails; 0 for none.
+# Every case but the blit and the update is draw_frame alone.
+cases="blit:0:0 level1:19300:19600 busy:85600:86500 play:62400:63000 gameover:23100:24200
+       update:10000:10000"
 
 status=0
 printf '%-9s %4s %13s %13s  %s\n' case bpp instructions "frame x blit" target
