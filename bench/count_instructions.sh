@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# count_instructions.sh -- instructions per frame of every measured case, counted by callgrind
-# (deterministic, unlike wall time), as a multiple of the background blit, against the targets.
+# count_instructions.sh -- instructions of every measured case, counted by callgrind
+# (deterministic, unlike wall time), the frames beside the background blit, against the targets.
 # Usage: bench/count_instructions.sh path/to/orbitshard_frame_cost [FRAMES]
 # Exits 1 when a case misses its target, 77 when valgrind is not installed.
 set -euo pipefail
@@ -20,38 +20,56 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Instructions of one pass of a case: the collected total over the passes, divided.
+# The play case is averaged over this many frames of play, whatever FRAMES says.
+play_frames=200
+
+# Instructions of one pass of a case: the collected total over the passes, divided. The play
+# case collects inside the play loop's draw_frame calls; the others mark their passes themselves.
 count() {
-    local name=$1 bpp=$2 out="$work/$1-$2.out"
-    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-        "$driver" "$name" "$bpp" "$frames" >"$work/log" 2>&1 || {
+    local name=$1 bpp=$2 out="$work/$1-$2.out" passes=$frames
+    local collect=()
+    if [ "$name" = play ]; then
+        passes=$play_frames
+        collect=("--toggle-collect=draw_frame(int, int)")
+    fi
+    valgrind --tool=callgrind --collect-atstart=no "${collect[@]}" \
+        --callgrind-out-file="$out" "$driver" "$name" "$bpp" "$passes" >"$work/log" 2>&1 || {
         cat "$work/log" >&2
         echo "callgrind failed on $name at $bpp bits" >&2
         exit 1
     }
     local total
     total=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$out")
-    echo $((total / frames))
+    echo $((total / passes))
 }
 
-# Case and the most instructions it may take on the 16-bit screen (the handheld's); 0 for none.
-cases="blit:0 level1:60000 busy:150000 gameover:0 update:10000"
+# Case, then the most instructions it may take on the 16-bit screen (the handheld's) and on the
+# 32-bit one, a few percent above the measured figures so that a regression fails; 0 for none.
+# Every case but the blit and the update is draw_frame alone.
+cases="blit:0:0 level1:19300:19600 busy:85600:86500 play:62400:63000 gameover:23100:24200
+       update:10000:10000"
 
 status=0
-printf '%-9s %4s %13s %7s  %s\n' case bpp instructions "x blit" target
+printf '%-9s %4s %13s %13s  %s\n' case bpp instructions "frame x blit" target
 for bpp in 16 32; do
     blit=$(count blit "$bpp")
     for entry in $cases; do
-        name=${entry%%:*}
-        limit=${entry##*:}
+        IFS=: read -r name limit16 limit32 <<<"$entry"
+        limit=$limit16
+        if [ "$bpp" = 32 ]; then
+            limit=$limit32
+        fi
+        multiple=""
         if [ "$name" = blit ]; then
             n=$blit
         else
             n=$(count "$name" "$bpp")
         fi
-        multiple=$(awk -v n="$n" -v b="$blit" 'BEGIN { printf "%.2f", n / b }')
+        if [ "$name" != blit ] && [ "$name" != update ]; then
+            multiple=$(awk -v n="$n" -v b="$blit" 'BEGIN { printf "%.2f", (n + b) / b }')
+        fi
         verdict=""
-        if [ "$bpp" = 16 ] && [ "$limit" -gt 0 ]; then
+        if [ "$limit" -gt 0 ]; then
             if [ "$n" -le "$limit" ]; then
                 verdict="<= $limit ok"
             else
@@ -59,7 +77,7 @@ for bpp in 16 32; do
                 status=1
             fi
         fi
-        printf '%-9s %4s %13s %7s  %s\n' "$name" "$bpp" "$n" "$multiple" "$verdict"
+        printf '%-9s %4s %13s %13s  %s\n' "$name" "$bpp" "$n" "$multiple" "$verdict"
     done
 done
 exit $status

@@ -330,6 +330,8 @@ void draw_game_over(Colour white)
 
 void draw_frame(int frame_counter, int thrust_held)
 {
+    // Nothing but these lines touches the screen until the frame is flipped.
+    const HeldScreen held_screen;
     if (ship_active != 0) {
         draw_ship_and_flame(thrust_held);
     }

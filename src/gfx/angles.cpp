@@ -6,6 +6,9 @@
 #include "game/int_math.h"
 #include "gfx/gfx_internal.h"
 
+using gfx_internal::TURN;
+using gfx_internal::TurnTable;
+
 // The game's own values, entries 10 and 11 included; never computed.
 constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {
     1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0,
@@ -33,12 +36,6 @@ constexpr int32_t folded_cosine(int32_t b)
     return COS_TABLE[STEPS_PER_TURN - b];
 }
 
-// The fold worked out once for every step of the turn, cosine and sine side by side.
-struct TurnTable {
-    int32_t cosine[STEPS_PER_TURN];
-    int32_t sine[STEPS_PER_TURN];
-};
-
 constexpr TurnTable fold_turn()
 {
     TurnTable table{};
@@ -49,7 +46,11 @@ constexpr TurnTable fold_turn()
     return table;
 }
 
-constexpr TurnTable TURN = fold_turn();
+} // namespace
+
+const TurnTable gfx_internal::TURN = fold_turn();
+
+namespace {
 
 // Steps repeat every turn; negative ones are reduced into the same 0..44 so that nothing can
 // index outside the table.
@@ -82,6 +83,10 @@ int32_t sin_step(int32_t step)
 
 bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y)
 {
+    if (gfx_internal::is_near_polar(r, angle_sum, cx, cy)) {
+        gfx_internal::near_polar_point(r, static_cast<int32_t>(angle_sum), cx, cy, x, y);
+        return true;
+    }
     // A whole number of turns leaves the step's place in the turn as it is (360 = 45 x 8), and
     // the reduced sum is never negative.
     const int64_t degrees = floor_mod(angle_sum, FULL_TURN);

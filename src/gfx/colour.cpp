@@ -1,19 +1,10 @@
-// colour.cpp -- packed colours and the kept mappings of colours to the screen's pixel format.
+// colour.cpp -- the kept mappings of colours to the screen's pixel format, and the screen held
+// for a stretch of drawing.
 #include <cstring>
 
 #include "gfx/gfx_internal.h"
 
 namespace {
-
-constexpr int32_t COMPONENT_MAX = 255;
-
-uint32_t clamp_component(int32_t value)
-{
-    if (value > COMPONENT_MAX) {
-        return COMPONENT_MAX;
-    }
-    return static_cast<uint32_t>(value) & 0xffu;
-}
 
 Uint8 red_of(Colour colour) { return static_cast<Uint8>(colour); }
 Uint8 green_of(Colour colour) { return static_cast<Uint8>(colour >> 8); }
@@ -21,16 +12,21 @@ Uint8 blue_of(Colour colour) { return static_cast<Uint8>(colour >> 16); }
 
 } // namespace
 
-Colour make_colour(int32_t r, int32_t g, int32_t b)
-{
-    return clamp_component(r) | clamp_component(g) << 8 | clamp_component(b) << 16;
-}
-
 namespace gfx_internal {
 
 MappedFormat mapped_format;
 uint32_t mapped_black;
 MappedColour mapped[MAPPED_SLOTS];
+
+HeldSurface held_surface;
+
+void keep_mappings_for(const SDL_PixelFormat *format)
+{
+    mapped_format = {format->Rmask, format->Gmask, format->Bmask, format->Amask,
+                     format->BytesPerPixel};
+    mapped_black = SDL_MapRGB(format, 0, 0, 0);
+    std::memset(mapped, 0, sizeof mapped);
+}
 
 void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
                     uint32_t &shadow)
@@ -41,10 +37,7 @@ void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
         return;
     }
     if (!is_mapped_format(format)) {
-        mapped_format = {format->Rmask, format->Gmask, format->Bmask, format->Amask,
-                         format->BytesPerPixel};
-        mapped_black = SDL_MapRGB(format, 0, 0, 0);
-        std::memset(mapped, 0, sizeof mapped);
+        keep_mappings_for(format);
     }
     const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
     MappedColour &slot = mapped_slot(key);
@@ -54,3 +47,31 @@ void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
 }
 
 } // namespace gfx_internal
+
+using gfx_internal::held_surface;
+
+HeldScreen::HeldScreen()
+{
+    if (held_surface.holders++ > 0) {
+        return;
+    }
+    const SDL_Surface *surface = screen;
+    held_surface.drawable = gfx_internal::is_drawable(surface);
+    if (!held_surface.drawable) {
+        return;
+    }
+    const SDL_PixelFormat *format = surface->format;
+    held_surface.format = format;
+    held_surface.pixels = static_cast<uint8_t *>(surface->pixels);
+    held_surface.pitch = surface->pitch;
+    held_surface.bytes_per_pixel = format->BytesPerPixel;
+    held_surface.kept = format->palette == nullptr;
+    if (held_surface.kept && !gfx_internal::is_mapped_format(format)) {
+        gfx_internal::keep_mappings_for(format);
+    }
+}
+
+HeldScreen::~HeldScreen()
+{
+    held_surface.holders--;
+}

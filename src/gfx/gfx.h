@@ -11,7 +11,28 @@
 // Packed colour: red in bits 0-7, green in 8-15, blue in 16-23.
 typedef uint32_t Colour;
 
-Colour make_colour(int32_t r, int32_t g, int32_t b);
+// Each component above 255 becomes 255; any other keeps its low 8 bits. Inline, as a frame
+// builds a colour for every rock edge.
+inline Colour make_colour(int32_t r, int32_t g, int32_t b)
+{
+    constexpr int32_t COMPONENT_MAX = 255;
+    const auto component = [](int32_t value) {
+        return value > COMPONENT_MAX ? uint32_t{COMPONENT_MAX}
+                                     : static_cast<uint32_t>(value) & 0xffu;
+    };
+    return component(r) | component(g) << 8 | component(b) << 16;
+}
+
+// Drawing in which nothing changes the screen (its surface, pixels, pitch or format), as a
+// frame's: while one of these lives, the screen is checked when the first was made, not for
+// every colour drawn. They nest.
+class HeldScreen {
+public:
+    HeldScreen();
+    ~HeldScreen();
+    HeldScreen(const HeldScreen &) = delete;
+    HeldScreen &operator=(const HeldScreen &) = delete;
+};
 
 // Vertical run between two rows (either order), each pixel with a black shadow at (+1, +1).
 void draw_span(int32_t x, int32_t y1, int32_t y2, Colour colour);

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "gfx/angles.h"
 #include "gfx/gfx.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
@@ -63,6 +64,9 @@ inline MappedColour &mapped_slot(uint32_t key)
     return mapped[(key * 2654435761u) >> 22];
 }
 
+// Makes the kept mappings those of `format` (one without a palette), all of them dropped.
+void keep_mappings_for(const SDL_PixelFormat *format);
+
 // Maps through SDL_MapRGB and keeps the result where the format allows it.
 void map_ink_slowly(const SDL_PixelFormat *format, Colour colour, uint32_t &pixel,
                     uint32_t &shadow);
@@ -83,20 +87,55 @@ inline void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
     map_ink_slowly(format, colour, pixel, shadow);
 }
 
-// Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into: no
-// screen, one smaller than the play field (the lines store without asking the surface's size),
-// or a pixel size that is never stored.
+// False when there is nothing to draw into: no screen, one smaller than the play field (the
+// lines store without asking the surface's size), or a pixel size that is never stored.
+inline bool is_drawable(const SDL_Surface *surface)
+{
+    return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr
+        && surface->w >= SCREEN_WIDTH && surface->h >= SCREEN_HEIGHT
+        && surface->format->BytesPerPixel >= 1 && surface->format->BytesPerPixel <= 4;
+}
+
+// The screen as the outermost live HeldScreen (gfx.h) found it.
+struct HeldSurface {
+    int holders;              // HeldScreen objects alive
+    bool drawable;            // is_drawable(screen)
+    bool kept;                // no palette, and the kept mappings are for its format
+    const SDL_PixelFormat *format;
+    uint8_t *pixels;
+    ptrdiff_t pitch;
+    int bytes_per_pixel;
+};
+
+extern HeldSurface held_surface;          // the held screen, while holders is above 0
+
+// Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into.
 inline bool prepare_ink(Colour colour, Ink &ink)
 {
+    if (held_surface.holders > 0) {
+        if (!held_surface.drawable) {
+            return false;
+        }
+        ink.pixels = held_surface.pixels;
+        ink.pitch = held_surface.pitch;
+        ink.bytes_per_pixel = held_surface.bytes_per_pixel;
+        if (held_surface.kept) {
+            const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+            const MappedColour &slot = mapped_slot(key);
+            if (slot.key == key) {
+                ink.pixel = slot.pixel;
+                ink.shadow = mapped_black;
+                return true;
+            }
+        }
+        map_ink_slowly(held_surface.format, colour, ink.pixel, ink.shadow);
+        return true;
+    }
     const SDL_Surface *surface = screen;
-    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr
-        || surface->w < SCREEN_WIDTH || surface->h < SCREEN_HEIGHT) {
+    if (!is_drawable(surface)) {
         return false;
     }
     ink.bytes_per_pixel = surface->format->BytesPerPixel;
-    if (ink.bytes_per_pixel < 1 || ink.bytes_per_pixel > 4) {
-        return false;
-    }
     ink.pixels = static_cast<uint8_t *>(surface->pixels);
     ink.pitch = surface->pitch;
     map_ink(surface->format, colour, ink.pixel, ink.shadow);
@@ -127,10 +166,70 @@ private:
     State state_ = State::UNPREPARED;
 };
 
-// draw_wrapped_line with the pen's colour.
-void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // draw_line with the pen's colour, for a line whose ends are both known to be on the screen.
 void draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The copies of draw_wrapped_line for a line with an end off the screen.
+void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+inline bool on_screen(int32_t x, int32_t y)
+{
+    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
+        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
+}
+
+// draw_wrapped_line with the pen's colour. The common case, a line on the screen, of which no
+// copy can be, is tested where the line is drawn.
+inline void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        draw_line_on_screen(pen, x1, y1, x2, y2);
+    } else {
+        draw_wrapped_copies(pen, x1, y1, x2, y2);
+    }
+}
+
+// The cosine and sine x 1024 of every step of the turn, the table folded once (angles.cpp).
+struct TurnTable {
+    int32_t cosine[STEPS_PER_TURN];
+    int32_t sine[STEPS_PER_TURN];
+};
+extern const TurnTable TURN;
+
+// The values the world keeps (radii of a few dozen pixels, the sum of two angles of 0..359,
+// centres near the screen) by a wide margin: there every product and sum of a polar point fits
+// 32 bits.
+constexpr int32_t NEAR_RADIUS = (1 << 20) - 1;
+constexpr int32_t NEAR_CENTRE = 1 << 30;
+constexpr int32_t NEAR_OFFSET = 1 << 30;  // a multiple of 1024 above any such product
+
+inline bool is_near_centre(int32_t cx, int32_t cy)
+{
+    return cx >= -NEAR_CENTRE && cx <= NEAR_CENTRE && cy >= -NEAR_CENTRE && cy <= NEAR_CENTRE;
+}
+
+inline bool is_near_polar(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy)
+{
+    return angle_sum >= 0 && angle_sum < 2 * FULL_TURN && r >= -NEAR_RADIUS && r <= NEAR_RADIUS
+        && is_near_centre(cx, cy);
+}
+
+// The arithmetic shift right by 10 of a product below 2^30 either way: the offset makes it
+// positive, where the shift of the unsigned value is the same.
+inline int32_t near_scaled_down(int32_t product)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(product + NEAR_OFFSET) >> TABLE_SHIFT)
+        - (NEAR_OFFSET >> TABLE_SHIFT);
+}
+
+// polar_point where is_near_polar holds, in 32 bits.
+inline void near_polar_point(int32_t r, int32_t angle_sum, int32_t cx, int32_t cy, int32_t &x,
+                             int32_t &y)
+{
+    const int32_t step = (angle_sum < FULL_TURN ? angle_sum : angle_sum - FULL_TURN) >> STEP_SHIFT;
+    x = cx + near_scaled_down(r * TURN.cosine[step]);
+    // Rows grow downwards, so the sine is subtracted.
+    y = cy - near_scaled_down(r * TURN.sine[step]);
+}
 
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)

@@ -12,12 +12,6 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round every operation
 
 namespace {
 
-bool on_screen(int32_t x, int32_t y)
-{
-    return static_cast<uint32_t>(x) <= static_cast<uint32_t>(LAST_COLUMN)
-        && static_cast<uint32_t>(y) <= static_cast<uint32_t>(LAST_ROW);
-}
-
 bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
 {
     return a >= low && a <= high && b >= low && b <= high;
@@ -68,28 +62,46 @@ void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int
     store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
 }
 
-// A column of a vertical line, often tall: four rows a pass, as the loop's own steps would
-// otherwise cost as much as the stores. Every shadow falls on the screen, never on these pixels.
+// A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
+// side in memory: one store of twice the pixel size puts both.
+template <int BYTES>
+class ShadowedPixel {
+public:
+    ShadowedPixel(uint32_t pixel, uint32_t shadow)
+    {
+        store_pixel<BYTES>(bytes_, pixel);
+        store_pixel<BYTES>(bytes_ + BYTES, shadow);
+    }
+
+    void store(uint8_t *at) const { std::memcpy(at, bytes_, sizeof bytes_); }
+
+private:
+    uint8_t bytes_[2 * BYTES];
+};
+
+// A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
+// of the row above it, four rows a pass, then the bottom's shadow. Every shadow falls on the
+// screen, and no store on another.
 template <int BYTES>
 void store_tall_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
                                 uint32_t shadow)
 {
     constexpr int32_t ROWS_A_PASS = 4;
-    const ptrdiff_t shadow_offset = pitch + BYTES;
-    for (; count >= ROWS_A_PASS; count -= ROWS_A_PASS, at += ROWS_A_PASS * pitch) {
-        store_pixel<BYTES>(at, pixel);
-        store_pixel<BYTES>(at + shadow_offset, shadow);
-        store_pixel<BYTES>(at + pitch, pixel);
-        store_pixel<BYTES>(at + pitch + shadow_offset, shadow);
-        store_pixel<BYTES>(at + 2 * pitch, pixel);
-        store_pixel<BYTES>(at + 2 * pitch + shadow_offset, shadow);
-        store_pixel<BYTES>(at + 3 * pitch, pixel);
-        store_pixel<BYTES>(at + 3 * pitch + shadow_offset, shadow);
+    const ShadowedPixel<BYTES> pair(pixel, shadow);
+    store_pixel<BYTES>(at, pixel);
+    int32_t rows_below = count - 1;
+    for (; rows_below >= ROWS_A_PASS; rows_below -= ROWS_A_PASS) {
+        pair.store(at + pitch);
+        pair.store(at + 2 * pitch);
+        pair.store(at + 3 * pitch);
+        at += ROWS_A_PASS * pitch;
+        pair.store(at);
     }
-    for (; count > 0; count--, at += pitch) {
-        store_pixel<BYTES>(at, pixel);
-        store_pixel<BYTES>(at + shadow_offset, shadow);
+    for (; rows_below > 0; rows_below--) {
+        at += pitch;
+        pair.store(at);
     }
+    store_pixel<BYTES>(at + pitch + BYTES, shadow);
 }
 
 template <int BYTES>
@@ -104,33 +116,82 @@ void store_vertical_line(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
 }
 
 // The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
-// at x. Rounding is monotonic, so the computed rows move one way only, as the exact ones do:
-// going down the screen each span runs from the row at its column to the row at the next,
-// going up the other way round. CLEAR: every row and column lies clear of the screen's last
-// row and column, so the rows need no clamp and every shadow falls on the screen.
-template <int BYTES, bool DOWN, bool CLEAR>
-void store_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+// at x, where some row or column may reach the screen's last row or column. Rounding is
+// monotonic, so the computed rows move one way only, as the exact ones do: going down the
+// screen each span runs from the row at its column to the row at the next, going up the other
+// way round.
+template <int BYTES, bool DOWN>
+void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
     const int32_t step = x2 > x ? 1 : -1;
     // Column numbers stay exact as floats, so stepping the float is converting the integer.
     const float float_step = static_cast<float>(step);
     const ptrdiff_t column_step = step * BYTES;
     const ptrdiff_t pitch = ink.pitch;
-    const uint32_t pixel = ink.pixel;
-    const uint32_t shadow = ink.shadow;
     float fx = static_cast<float>(x);
     uint8_t *column = ink.pixels + x * BYTES;
     for (; x != x2; x += step, column += column_step) {
         fx += float_step;
-        const int32_t next = CLEAR ? static_cast<int32_t>(b + m * fx) : row_at(b, m, fx);
+        const int32_t next = row_at(b, m, fx);
         const int32_t top = DOWN ? row : next;
         const int32_t bottom = DOWN ? next : row;
-        if (CLEAR) {
-            store_shadowed_column<BYTES>(column + top * pitch, pitch, bottom - top + 1, pixel,
-                                         shadow);
+        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, ink.pixel,
+                                 ink.shadow);
+        row = next;
+    }
+}
+
+// The same where every row and column lies clear of the screen's last row and column, so the
+// rows need no clamp and every shadow falls on the screen. The store pointer runs along the
+// line instead of being worked out from the row at every column: a span is stored from the row
+// where the last one ended (top down going down the screen, bottom up going up), and the next
+// span starts on the same row one column on. Within a span no store falls on another, so their
+// order does not change the picture, and a pixel and the shadow of the row above it, which lies
+// just right of it, are stored as one.
+template <int BYTES, bool DOWN>
+void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
+{
+    const int32_t step = x2 > x ? 1 : -1;
+    const float float_step = static_cast<float>(step);
+    const ptrdiff_t column_step = step * BYTES;
+    const ptrdiff_t pitch = ink.pitch;
+    const ptrdiff_t shadow_offset = ink.pitch + BYTES;
+    const uint32_t pixel = ink.pixel;
+    const uint32_t shadow = ink.shadow;
+    const ShadowedPixel<BYTES> pair(pixel, shadow);
+    float fx = static_cast<float>(x);
+    uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
+    for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
+        fx += float_step;
+        const int32_t next = static_cast<int32_t>(b + m * fx);
+        // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
+        int32_t rows_below_top = DOWN ? next - row : row - next;
+        if (DOWN) {
+            store_pixel<BYTES>(at, pixel);
+            for (; rows_below_top >= 2; rows_below_top -= 2) {
+                pair.store(at + pitch);
+                at += 2 * pitch;
+                pair.store(at);
+            }
+            if (rows_below_top > 0) {
+                at += pitch;
+                pair.store(at);
+            }
+            store_pixel<BYTES>(at + shadow_offset, shadow);
         } else {
-            store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, pixel, shadow);
+            store_pixel<BYTES>(at + shadow_offset, shadow);
+            for (; rows_below_top >= 2; rows_below_top -= 2) {
+                pair.store(at);
+                pair.store(at - pitch);
+                at -= 2 * pitch;
+            }
+            if (rows_below_top > 0) {
+                pair.store(at);
+                at -= pitch;
+            }
+            store_pixel<BYTES>(at, pixel);
         }
+        at += column_step;
         row = next;
     }
 }
@@ -147,9 +208,9 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
     // The far end's column is never drawn.
     const int32_t right_column = x2 > x1 ? x2 - 1 : x1;
     if (low >= 0 && high < LAST_ROW && right_column < LAST_COLUMN) {
-        store_columns<BYTES, DOWN, true>(ink, b, m, x1, x2, first_row);
+        store_clear_columns<BYTES, DOWN>(ink, b, m, x1, x2, first_row);
     } else {
-        store_columns<BYTES, DOWN, false>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
+        store_edge_columns<BYTES, DOWN>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
     }
 }
 
@@ -218,13 +279,8 @@ namespace gfx_internal {
 // A copy shifted by a whole screen can only be drawn when both ends lie within one screen
 // beyond the same edge; other copies are skipped before their shifted coordinates are formed,
 // which would overflow for ends near the limits of the 32-bit range.
-void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    // The common case: the line lies on the screen, so no copy can.
-    if (on_screen(x1, y1) && on_screen(x2, y2)) {
-        draw_line_on_screen(pen, x1, y1, x2, y2);
-        return;
-    }
     if (x1 < 0 || x2 < 0) {
         if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
             draw_line_with(pen, x1 + SCREEN_WIDTH, y1, x2 + SCREEN_WIDTH, y2);

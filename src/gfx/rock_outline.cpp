@@ -7,10 +7,29 @@
 
 namespace {
 
-constexpr int64_t FULL_RADIUS = 7;    // radius units of a vertex with no inset
-constexpr int64_t SHADE_PERIOD = 180; // a direction and its opposite shade alike
-constexpr int64_t SHADE_FULL = 255;
-constexpr int64_t SHADE_RISE = 120;   // degrees from black to white; greys above 255 clamp
+constexpr int32_t FULL_RADIUS = 7;    // radius units of a vertex with no inset
+constexpr int32_t SHADE_PERIOD = 180; // a direction and its opposite shade alike
+constexpr int32_t SHADE_FULL = 255;
+constexpr int32_t SHADE_RISE = 120;   // degrees from black to white; greys above 255 clamp
+
+// Sizes and insets this far either way keep every radius a near one.
+constexpr int32_t NEAR_FACTOR = 1 << 7;
+static_assert((NEAR_FACTOR + FULL_RADIUS) * NEAR_FACTOR <= gfx_internal::NEAR_RADIUS,
+              "a near rock's radii are near ones");
+
+// The world's headings, sizes by a wide margin and centres near the screen: every vertex whose
+// own inset and angle are near ones too is worked out in 32 bits.
+bool is_near_rock(int32_t size, int32_t x, int32_t y, int32_t heading)
+{
+    return size >= -NEAR_FACTOR && size <= NEAR_FACTOR && heading >= 0 && heading < FULL_TURN
+        && gfx_internal::is_near_centre(x, y);
+}
+
+bool is_near_vertex(const OutlinePoint &point)
+{
+    return point.inset >= -NEAR_FACTOR && point.inset <= NEAR_FACTOR && point.angle >= 0
+        && point.angle < FULL_TURN;
+}
 
 } // namespace
 
@@ -23,21 +42,35 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
     int32_t vy[OUTLINE_POINTS];
     bool placed[OUTLINE_POINTS];
     Colour shade[OUTLINE_POINTS];
+    const bool near_rock = is_near_rock(size, x, y, heading);
     for (int k = 0; k < OUTLINE_POINTS; k++) {
-        // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
-        // range leaves out the two edges that meet at it.
-        const int64_t radius = (FULL_RADIUS - outline[k].inset) * static_cast<int64_t>(size);
-        const int64_t direction = static_cast<int64_t>(heading) + outline[k].angle;
-        placed[k] = radius >= INT32_MIN && radius <= INT32_MAX
-            && polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k], vy[k]);
-        const int64_t turned = floor_mod(direction, SHADE_PERIOD);
-        const int32_t grey = static_cast<int32_t>(turned * SHADE_FULL / SHADE_RISE);
+        const OutlinePoint &point = outline[k];
+        int32_t grey;
+        if (near_rock && is_near_vertex(point)) {
+            // The direction is 0..718.
+            const int32_t direction = heading + point.angle;
+            gfx_internal::near_polar_point((FULL_RADIUS - point.inset) * size, direction, x, y,
+                                           vx[k], vy[k]);
+            placed[k] = true;
+            grey = static_cast<int32_t>(static_cast<uint32_t>(direction) % SHADE_PERIOD
+                                        * SHADE_FULL / SHADE_RISE);
+        } else {
+            // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
+            // range leaves out the two edges that meet at it.
+            const int64_t radius = (int64_t{FULL_RADIUS} - point.inset) * size;
+            const int64_t direction = static_cast<int64_t>(heading) + point.angle;
+            placed[k] = radius >= INT32_MIN && radius <= INT32_MAX
+                && polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k], vy[k]);
+            const int64_t turned = floor_mod(direction, SHADE_PERIOD);
+            grey = static_cast<int32_t>(turned * SHADE_FULL / SHADE_RISE);
+        }
         shade[k] = make_colour(grey, grey, grey);
     }
     for (int k = 0; k < OUTLINE_POINTS; k++) {
         const int j = (k + 1) % OUTLINE_POINTS;
         if (placed[k] && placed[j]) {
-            draw_wrapped_line(vx[k], vy[k], vx[j], vy[j], shade[k]);
+            gfx_internal::Pen pen(shade[k]);
+            gfx_internal::draw_wrapped_line(pen, vx[k], vy[k], vx[j], vy[j]);
         }
     }
 }
