@@ -39,6 +39,7 @@ struct Launch {
     std::vector<std::string> args;                            // after the program name
     std::vector<std::pair<std::string, std::string>> env;     // set on top of ours
     bool quit_when_ready = false; // send SIGTERM (which SDL turns into a quit event) once up
+    bool start_game = false;      // with quit_when_ready: start a new game first, quit in play
     double time_limit_s = 20;
     long file_size_limit = -1;    // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored)
     bool without_root = false;    // when started as root, run as "nobody": permissions then hold

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -24,6 +25,24 @@ const char WINDOW_TITLE[] = "Orbitshard";
 constexpr int FATAL_STATUS = 1;
 
 bool audio_open; // Mix_OpenAudio has succeeded
+constexpr Uint32 MS_PER_SECOND = 1000;
+constexpr long NS_PER_MS = 1000000;
+
+// The seed: the ticks before any subsystem has started. The handheld's SDL counts them from the
+// epoch until SDL starts its clock, so they differ at every launch; a library whose clock starts
+// only with SDL (the SDL 1.2 compatibility library) reads 0 there, and every launch would play
+// the same game, so the wall clock's milliseconds stand in for that 0.
+Uint32 start_up_seed()
+{
+    const Uint32 ticks = SDL_GetTicks();
+    if (ticks != 0) {
+        return ticks;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<Uint32>(now.tv_sec) * MS_PER_SECOND +
+           static_cast<Uint32>(now.tv_nsec / NS_PER_MS);
+}
 
 // Every fatal start-up failure ends here, after its message. Once the mixer runs, its audio
 // thread must be stopped first, or it goes on calling into libraries that exit() is already
@@ -174,8 +193,7 @@ void init_media()
     sound_enabled = 1;
     fullscreen_requested = 1;
 
-    // The ticks before any subsystem has started: the only source of variety between runs.
-    srand(SDL_GetTicks());
+    srand(start_up_seed());
 
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
