@@ -1,8 +1,8 @@
 # orbitshard_core.cmake -- what every build of the game shares (the main build and the fuzzers'):
 # the language standard, the flags its behaviour depends on, SDL and SDL_mixer through pkg-config,
-# and the library orbitshard_core of every source but main, the rules among them compiled
-# without SDL. Include it after the build's own
-# add_compile_options, so that they reach the library too.
+# Xlib where there is one, and the library orbitshard_core of every source but main, the rules
+# among them compiled without SDL. Include it after the build's own add_compile_options, so that
+# they reach the library too.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -40,3 +40,10 @@ target_include_directories(orbitshard_rules PRIVATE
 add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:orbitshard_rules>)
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC PkgConfig::SDL_MIXER PkgConfig::SDL)
+# On an X display a window reached with Alt+Enter is centred through Xlib; a system without X11
+# (the handheld) leaves it where SDL puts it.
+find_package(X11)
+if(X11_FOUND)
+    target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_X11=1)
+    target_link_libraries(orbitshard_core PUBLIC X11::X11)
+endif()

@@ -15,8 +15,9 @@ fail() {
 # A copy of script $1 in $work, beside a package installer that records that it ran and stops.
 copy_script() {
     rm -rf "$work"
-    mkdir -p "$work/scripts"
+    mkdir -p "$work/scripts" "$work/dist"
     cp "$source/$1" "$work/$1"
+    cp "$source/dist/launch-settings.sh" "$work/dist/"
     cat >"$work/scripts/install-deps.sh" <<'EOF'
 #!/bin/sh
 touch "$(dirname "$0")/installer-ran"
