@@ -17,19 +17,21 @@ add_executable(orbitshard-e2e-probe ${CMAKE_CURRENT_SOURCE_DIR}/e2e/probe.cpp
 target_include_directories(orbitshard-e2e-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orbitshard-e2e-probe PRIVATE orbitshard_core)
 
-foreach(case IN ITEMS play sound close_window full_screen_key bare_x_server)
+foreach(case IN ITEMS play sound close_window full_screen_key window_settings bare_x_server)
     add_test(NAME e2e.${case}
         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh" ${case}
                 "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
                 "$<TARGET_FILE:orbitshard-e2e-probe>" "${ORBITSHARD_CLOSE_WINDOW_TOOL}"
-                "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}")
+                "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}"
+                "${CMAKE_INSTALL_BINDIR}")
     set_tests_properties(e2e.${case} PROPERTIES
         LABELS e2e
         SKIP_RETURN_CODE 77
         TIMEOUT 240)
 endforeach()
-# It installs the game, as the install tests do, from the same build tree and its manifest.
-set_tests_properties(e2e.bare_x_server PROPERTIES RESOURCE_LOCK orbitshard_install)
+# They install the game, as the install tests do, from the same build tree and its manifest.
+set_tests_properties(e2e.full_screen_key e2e.window_settings e2e.bare_x_server PROPERTIES
+    RESOURCE_LOCK orbitshard_install)
 # It times the first sound after a key press in the recorded audio; tests running beside it on a
 # busy machine can delay the game's frames past what a player would notice.
 set_tests_properties(e2e.sound PROPERTIES RUN_SERIAL TRUE)
