@@ -1,7 +1,7 @@
 #!/bin/sh
 # scripts_test.sh -- the two commands of the quick start, run from a copy with stand-ins: play.sh
-# without a display, and the closing summary of test.sh over suites that pass, fail, skip and
-# do not build.
+# without a display, play.sh's window settings (the installed launcher's), and the closing
+# summary of test.sh over suites that pass, fail, skip and do not build.
 # Usage: scripts_test.sh CASE SOURCE_DIR WORK_DIR
 set -eu
 
@@ -41,6 +41,36 @@ check_play_without_display() {
         env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$setting" INSTALLER_STATUS=3 \
             "$work/play.sh" >"$work/out" 2>&1 || true
         [ -e "$work/scripts/installer-ran" ] || fail "play.sh stopped with $setting: $(cat "$work/out")"
+    done
+    rm -rf "$work"
+}
+
+# play.sh starts the game with the window settings the installed launcher gives: stand-ins for
+# cmake (whose build leaves a game that writes down its settings) and for the X tools, which
+# answer for a 1920x1080 display with a window manager.
+check_play_settings() {
+    copy_script play.sh
+    fakes=$work/fakes
+    mkdir -p "$fakes"
+    cat >"$fakes/cmake" <<'EOF'
+#!/bin/sh
+[ "$1" = --build ] || exit 0
+mkdir -p build
+printf '#!/bin/sh\necho "${SDL12COMPAT_SCALE_METHOD:--} ${SDL12COMPAT_WINDOW_SCALING:--} ${SDL12COMPAT_MAX_VIDMODE:--} $*" >"%s"\n' \
+    "$PWD/settings" >build/orbitshard
+chmod +x build/orbitshard
+EOF
+    printf '#!/bin/sh\necho "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x20020b"\n' >"$fakes/xprop"
+    printf '#!/bin/sh\necho "  dimensions:    1920x1080 pixels (508x285 millimeters)"\n' >"$fakes/xdpyinfo"
+    chmod +x "$fakes"/*
+    for case in "|nearest 4 - " "--window|nearest 4 320x200 --window"; do
+        arguments=${case%%|*} expected=${case#*|}
+        rm -f "$work/settings"
+        env -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING -u SDL12COMPAT_MAX_VIDMODE \
+            DISPLAY=:7 PATH="$fakes:$PATH" "$work/play.sh" $arguments >"$work/out" 2>&1 ||
+            fail "play.sh $arguments: $(cat "$work/out")"
+        [ "$(cat "$work/settings")" = "$expected" ] ||
+            fail "play.sh $arguments started the game with '$(cat "$work/settings")', not '$expected'"
     done
     rm -rf "$work"
 }
@@ -101,6 +131,7 @@ EOF
 
 case $case_name in
     play_without_display) check_play_without_display ;;
+    play_settings) check_play_settings ;;
     test_summary) check_test_summary ;;
     *) fail "unknown case $case_name" ;;
 esac
