@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/media.h"
@@ -47,16 +48,21 @@ Uint32 start_up_seed()
 // Every fatal start-up failure ends here, after its message. Once the mixer runs, its audio
 // thread must be stopped first, or it goes on calling into libraries that exit() is already
 // unloading, and the process crashes instead of ending with status 1. A player who started the
-// game from a terminal is told where the message is instead of being left with silence.
+// game from a terminal is told where the message is instead of being left with silence, and
+// plainly when the whole data folder is missing (the game started in the wrong directory).
 [[noreturn]] void exit_fatally()
 {
     if (audio_open) {
         Mix_CloseAudio();
     }
-    if (log_stream != stderr) {
-        char dir[PATH_MAX];
-        fprintf(stderr, "orbitshard: could not start; see %s/%s\n",
-                getcwd(dir, sizeof dir) != nullptr ? dir : ".", LOG_FILE_NAME);
+    char dir[PATH_MAX];
+    const char *cwd = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
+    struct stat media {};
+    if (stat(MEDIA_DIR, &media) != 0 || !S_ISDIR(media.st_mode)) {
+        fprintf(stderr, "orbitshard: could not start: the data folder is missing; it was looked for"
+                        " at %s/%s\n", cwd, MEDIA_DIR);
+    } else if (log_stream != stderr) {
+        fprintf(stderr, "orbitshard: could not start; see %s/%s\n", cwd, LOG_FILE_NAME);
     }
     exit(FATAL_STATUS);
 }
