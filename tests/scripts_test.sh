@@ -1,7 +1,8 @@
 #!/bin/sh
 # scripts_test.sh -- the two commands of the quick start, run from a copy with stand-ins: play.sh
 # without a display, play.sh's window settings (the installed launcher's), and the closing
-# summary of test.sh over suites that pass, fail, skip and do not build.
+# summary of test.sh over suites that pass, fail, skip and do not build; and the package build's
+# refusals when git will not read the checkout.
 # Usage: scripts_test.sh CASE SOURCE_DIR WORK_DIR
 set -eu
 
@@ -75,6 +76,40 @@ EOF
     rm -rf "$work"
 }
 
+# scripts/build-deb.sh where git refuses the checkout, through a stand-in git: the cause named
+# (git's safe-directory check of another user's clone, or no checkout at all), and an output
+# directory the run made is gone again while one that was there stays.
+check_build_deb_refusals() {
+    rm -rf "$work"
+    mkdir -p "$work/fakes" "$work/existing"
+    cat >"$work/fakes/git" <<'EOF'
+#!/bin/sh
+if [ "$FAKE_GIT" = dubious ]; then
+    echo "fatal: detected dubious ownership in repository at '/somewhere'" >&2
+    echo "To add an exception for this directory, call:" >&2
+    printf '\n\tgit config --global --add safe.directory /somewhere\n' >&2
+else
+    echo "fatal: not a git repository (or any of the parent directories): .git" >&2
+fi
+exit 128
+EOF
+    chmod +x "$work/fakes/git"
+    for case in "dubious|belongs to another user (git's safe.directory check)" \
+        "none|is not a git checkout"; do
+        kind=${case%%|*} said=${case#*|}
+        for out in "$work/made/by-the-run" "$work/existing"; do
+            status=0
+            FAKE_GIT=$kind PATH="$work/fakes:$PATH" "$source/scripts/build-deb.sh" "$out" \
+                >"$work/out" 2>&1 || status=$?
+            [ "$status" -ne 0 ] || fail "$kind: build-deb.sh succeeded"
+            grep -qF "$said" "$work/out" || fail "$kind: not said: $(cat "$work/out")"
+        done
+        [ ! -e "$work/made/by-the-run" ] || fail "$kind: the output directory it made was left"
+        [ -d "$work/existing" ] || fail "$kind: the output directory that was there is gone"
+    done
+    rm -rf "$work"
+}
+
 # A project of ctest cases standing in for the suites: the main project has a pass, a failure
 # whose output holds a summary line of its own, and a skip, and does not configure when
 # sanitized; the fuzz project passes.
@@ -132,6 +167,7 @@ EOF
 case $case_name in
     play_without_display) check_play_without_display ;;
     play_settings) check_play_settings ;;
+    build_deb_refusals) check_build_deb_refusals ;;
     test_summary) check_test_summary ;;
     *) fail "unknown case $case_name" ;;
 esac
