@@ -344,18 +344,22 @@ EOF_REFUSALS
     echo "not a directory" >"$root/home"
     env -u XDG_DATA_HOME HOME="$root/home" TMPDIR="$root/tmp" "$launcher" 2>"$root/out" &
     pid=$!
+    # A failure below must not leave the game running: the launcher passes a TERM on to it.
+    trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
+    # The launcher stays to clean up: the game is its child, in a directory of its own.
     tries=0
     game=
-    while [ -z "$game" ] || [ ! -f "$root"/tmp/orbitshard.*/stderr.txt ]; do
+    while [ -z "$game" ]; do
         kill -0 "$pid" 2>/dev/null || fail "read-only home: the launcher ended: $(cat "$root/out")"
         tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "read-only home: the game did not come up"
-        game=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true)
+        [ "$tries" -lt 200 ] || fail "read-only home: the game did not start"
         sleep 0.1
+        game=$(tr -d ' \n' <"/proc/$pid/task/$pid/children" 2>/dev/null || true)
     done
-    wait_until_up "$game" "$(dirname "$root"/tmp/orbitshard.*/stderr.txt)" ||
+    wait_until_up "$game" "$(readlink "/proc/$game/cwd")" ||
         fail "read-only home: the game did not come up"
     close_game "$pid" || fail "read-only home: the launcher ended with status $?: $(cat "$root/out")"
+    trap - EXIT
     grep -q "^orbitshard: cannot create $root/home/.local/share/orbitshard; playing without saving" \
         "$root/out" || fail "read-only home: not said: $(cat "$root/out")"
     [ -z "$(ls -A "$root/tmp")" ] || fail "read-only home: left behind: $(ls -A "$root/tmp")"
