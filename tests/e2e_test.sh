@@ -318,7 +318,9 @@ case_play() {
 
     say "second start: the saved game, given 2 lives and 1230 points, is continued"
     local level=${saved[level]}
-    "$probe" edit "$run/$STATE_FILE" lives=2 score=1230 || fail "could not edit the saved game"
+    # Calm, so that the rocks of this run's random first level cannot cost a ship or earn points
+    # before the continued game has been seen.
+    "$probe" edit "$run/$STATE_FILE" lives=2 score=1230 calm || fail "could not edit the saved game"
     start_game "$run"
     await "$scratch/title-resume.bmp" title-continue
     press space
