@@ -135,6 +135,8 @@ install(CODE [[
     # Shell: inside single quotes only a single quote needs care.
     string(REPLACE "'" "'\\''" ORBITSHARD_GAME_SH "${ORBITSHARD_GAME}")
     string(REPLACE "'" "'\\''" ORBITSHARD_MEDIA_SH "${ORBITSHARD_MEDIA}")
+    # The settings ./play.sh sources, carried by the launcher so that it stands alone.
+    file(READ "${orbitshard_templates}/launch-settings.sh" ORBITSHARD_LAUNCH_SETTINGS)
     configure_file("${orbitshard_templates}/orbitshard.sh.in" "${orbitshard_staged}/orbitshard" @ONLY)
     file(INSTALL "${orbitshard_staged}/orbitshard" DESTINATION "${orbitshard_bin_dir}"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -1,8 +1,8 @@
 # orbitshard_core.cmake -- what every build of the game shares (the main build and the fuzzers'):
 # the language standard, the flags its behaviour depends on, SDL and SDL_mixer (through
-# pkg-config, or the browser's own), and the library orbitshard_core of every source but main,
-# the rules among them compiled without SDL. Include it after the build's own
-# add_compile_options, so that they reach the library too.
+# pkg-config, or the browser's own), Xlib where there is one, and the library orbitshard_core of
+# every source but main, the rules among them compiled without SDL. Include it after the build's
+# own add_compile_options, so that they reach the library too.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -59,3 +59,12 @@ option(ORBITSHARD_HANDHELD "Build for the GP2X handheld: no pad translation, no 
 target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_HANDHELD=$<BOOL:${ORBITSHARD_HANDHELD}>)
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC ${ORBITSHARD_SDL_TARGETS})
+# On an X display a window reached with Alt+Enter is centred through Xlib; a system without X11
+# (the handheld, a page) leaves it where SDL puts it.
+if(NOT EMSCRIPTEN)
+    find_package(X11)
+endif()
+if(X11_FOUND)
+    target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_X11=1)
+    target_link_libraries(orbitshard_core PUBLIC X11::X11)
+endif()

@@ -13,9 +13,32 @@ if [ "${1:-}" = --clean-root ]; then
     in_clean_root=yes
     shift
 fi
-out=${1:-$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb.XXXXXX")}
-mkdir -p "$out"
+# An output directory this run makes is removed again if the build fails; one that was there
+# stays.
+out_made=no
+if [ -z "${1:-}" ]; then
+    out=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb.XXXXXX")
+    out_made=yes
+else
+    out=$1
+    [ -e "$out" ] || out_made=yes
+    mkdir -p "$out"
+fi
 out=$(cd "$out" && pwd)
+
+. "$checkout/scripts/clean-root.sh"
+scratch=
+finish() {
+    local status=$?
+    if [ -n "$scratch" ]; then
+        clean_root_remove
+        rm -rf --one-file-system "$scratch"
+    fi
+    if [ "$status" -ne 0 ] && [ "$out_made" = yes ]; then
+        rm -rf --one-file-system "$out"
+    fi
+}
+trap finish EXIT
 
 fail() {
     echo "build-deb: $*" >&2
@@ -24,12 +47,18 @@ fail() {
 skip() {
     fail "$@"
 }
-git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1 ||
+# git names a checkout of another user as of "dubious ownership" and reads nothing of it.
+if ! git_said=$(LC_ALL=C git -C "$checkout" rev-parse --git-dir 2>&1); then
+    case $git_said in
+        *safe.directory*)
+            fail "git refuses to read $checkout, which belongs to another user (git's" \
+                "safe.directory check); run this as its owner, or first:" \
+                "git config --global --add safe.directory $checkout" ;;
+    esac
     fail "$checkout is not a git checkout; the copy is made from git's file list"
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-deb-build.XXXXXX")
-. "$checkout/scripts/clean-root.sh"
-trap 'clean_root_remove; rm -rf --one-file-system "$scratch"' EXIT
 
 # Only what the checkout holds, never a build directory or a file the game wrote: the files git
 # tracks or would track, as they are in the work tree.

@@ -41,18 +41,21 @@ listed() {
     done < "$here/debian-packages.txt"
 }
 
-# Sets sudo to what runs apt-get as root here; the arguments are what is missing, named should
-# that be impossible.
+# need_root WHAT APT-GET-ARGUMENT...: sets sudo to what runs apt-get as root here. WHAT names
+# what is missing, and the apt-get command an administrator can run instead should that be
+# impossible.
 need_root() {
+    local what=$1
+    shift
     if ! command -v apt-get >/dev/null 2>&1; then
-        echo "install-deps: this is not a Debian system; missing:" >&2
-        printf '  %s\n' "$@" >&2
+        echo "install-deps: this is not a Debian system; missing: $what" >&2
         exit 1
     fi
     sudo=()
     if [ "$(id -u)" -ne 0 ]; then
         if ! command -v sudo >/dev/null 2>&1; then
-            echo "install-deps: need root or sudo to install: $*" >&2
+            echo "install-deps: need root or sudo to install $what; ask an administrator to run:" >&2
+            echo "  apt-get $*" >&2
             exit 1
         fi
         sudo=(sudo)
@@ -72,7 +75,7 @@ install_missing() {
         return 0
     fi
 
-    need_root "${missing[@]}"
+    need_root "${missing[*]}" install --no-install-recommends "${missing[@]}"
     echo "install-deps: installing with apt-get: ${missing[*]}"
     if ! "${sudo[@]}" apt-get update -q ||
         ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
@@ -101,7 +104,7 @@ fi
 # The build dependencies of a source tree: dpkg checks them as it reads debian/control, apt
 # installs them from the same file.
 if [ -n "$source_dir" ] && ! (cd "$source_dir" && dpkg-checkbuilddeps >/dev/null 2>&1); then
-    need_root "the build dependencies of $source_dir"
+    need_root "the build dependencies of $source_dir" build-dep --no-install-recommends "$source_dir"
     echo "install-deps: installing the build dependencies of $source_dir"
     if ! "${sudo[@]}" apt-get update -q ||
         ! "${sudo[@]}" apt-get build-dep -y -q --no-install-recommends "$source_dir"; then

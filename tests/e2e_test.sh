@@ -5,10 +5,11 @@
 # recorded audio shows is asked of the probe (tests/e2e/probe.cpp); this script drives the X
 # server, the window manager, the keys and the game.
 # Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
-#        VIRTUAL_PAD
-# with CASE one of play, sound, close_window, full_screen_key, bare_x_server (which installs
-# the game from BUILD_DIR and starts it through its launcher), pad (played with the virtual pad
-# library VIRTUAL_PAD, or - where it was not built) and focus_loss.
+#        BIN_DIR VIRTUAL_PAD
+# with CASE one of play, sound, close_window, full_screen_key, window_settings, bare_x_server
+# (the last three install the game from BUILD_DIR and start it through its launcher, which the
+# configured layout puts in BIN_DIR under the prefix), pad (played with the virtual pad library
+# VIRTUAL_PAD, or - where it was not built) and focus_loss.
 # Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
@@ -25,7 +26,8 @@ close_tool=${5:?close-window tool, or -}
 cmake=${6:?cmake}
 build_dir=${7:?build directory}
 install_component=${8:?install component}
-virtual_pad=${9:?virtual pad library, or -}
+bin_dir=${9:?launcher directory, relative to the prefix}
+virtual_pad=${10:?virtual pad library, or -}
 
 # The screen is exactly the game's size, so the full-screen window maps 1:1 onto it; the case
 # with a window manager uses a screen twice as large each way.
@@ -85,10 +87,19 @@ fi
 if [ "$case_name" = sound ]; then
     command -v sox >/dev/null 2>&1 || skip "sox is not installed (Debian package sox)"
 fi
-if [ "$case_name" = full_screen_key ]; then
-    command -v openbox >/dev/null 2>&1 ||
-        skip "openbox is not installed (Debian package openbox; ./test.sh installs it)"
-fi
+case $case_name in
+    full_screen_key | window_settings)
+        command -v openbox >/dev/null 2>&1 ||
+            skip "openbox is not installed (Debian package openbox; ./test.sh installs it)"
+        ;;
+esac
+case $case_name in
+    full_screen_key | window_settings | bare_x_server)
+        for tool in xprop xdpyinfo xwininfo; do
+            command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (Debian package x11-utils)"
+        done
+        ;;
+esac
 if [ "$case_name" = pad ] && [ ! -f "$virtual_pad" ]; then
     skip "the virtual pad was not built (it needs SDL 2's headers, Debian package libsdl2-dev)"
 fi
@@ -145,6 +156,32 @@ start_game() {
     shift
     (cd "$dir" && exec env "$game_locale" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$@" \
         "$game") </dev/null >"$dir/output.txt" 2>&1 &
+    game_pid=$!
+    window=
+}
+
+# The game installed from the build tree, as a player would have it, with a home of its own;
+# the player's directory the launcher makes there is left in `run`.
+install_game() {
+    prefix="$scratch/prefix" home="$scratch/home"
+    env -u DESTDIR "$cmake" --install "$build_dir" --component "$install_component" \
+        --prefix "$prefix" >"$scratch/install.log" 2>&1 || fail "cmake --install: $(cat "$scratch/install.log")"
+    run="$home/.local/share/orbitshard"
+}
+
+# start_launcher [NAME=VALUE...] [-- ARGUMENT...]: the installed launcher on our display, with
+# none of the library's settings of our own but those given.
+start_launcher() {
+    local settings=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    env -u XDG_DATA_HOME -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
+        -u SDL12COMPAT_MAX_VIDMODE "$game_locale" HOME="$home" SDL_VIDEODRIVER=x11 \
+        SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "${settings[@]}" "$prefix/$bin_dir/orbitshard" "$@" \
+        </dev/null >"$scratch/output.txt" 2>&1 &
     game_pid=$!
     window=
 }
@@ -289,7 +326,9 @@ case_play() {
 
     say "second start: the saved game, given 2 lives and 1230 points, is continued"
     local level=${saved[level]}
-    "$probe" edit "$run/$STATE_FILE" lives=2 score=1230 || fail "could not edit the saved game"
+    # Calm, so that the rocks of this run's random first level cannot cost a ship or earn points
+    # before the continued game has been seen.
+    "$probe" edit "$run/$STATE_FILE" lives=2 score=1230 calm || fail "could not edit the saved game"
     start_game "$run"
     await "$scratch/title-resume.bmp" title-continue
     press space
@@ -404,27 +443,69 @@ switch_to() {
     await "$@"
 }
 
-# The screen is twice the game's size: full screen doubles every pixel (sharp scaling, so exactly),
-# a window has the game's own 320x240.
+# window_geometry: "X Y WIDTH HEIGHT" of the game's window on the screen; fails while there is
+# none (SDL may replace a window between the search and the question).
+window_geometry() {
+    find_window || return 1
+    xwininfo -id "$window" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        $1 == "Width:" { w = $2 } $1 == "Height:" { h = $2 }
+        END { if (h == "") exit 1; print x, y, w, h }'
+}
+
+# await_window_size SIZE: the game's window has SIZE (for a picture the probe cannot read).
+await_window_size() {
+    local end=$((SECONDS + 20)) geometry=
+    while :; do
+        geometry=$(window_geometry) || geometry=
+        set -- "$1" $geometry
+        [ "${4:-}x${5:-}" != "$1" ] || return 0
+        [ "$SECONDS" -lt "$end" ] || fail "the window is ${4:-not there}x${5:-}, not $1, after 20 s"
+        sleep 0.05
+    done
+}
+
+# expect_centred: the game's window lies in the middle of the screen, give or take the window
+# manager's frame (openbox adds a title bar above it and a border around it).
+FRAME_SLACK=32
+expect_centred() {
+    local geometry tries=0
+    until geometry=$(window_geometry); do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || fail "no window to measure"
+        sleep 0.05
+    done
+    set -- $geometry
+    local dx=$(($1 - (SCREEN_W - $3) / 2)) dy=$(($2 - (SCREEN_H - $4) / 2))
+    say "window $3x$4 at $1,$2 on ${SCREEN_W}x${SCREEN_H}"
+    [ "${dx#-}" -le "$FRAME_SLACK" ] && [ "${dy#-}" -le "$FRAME_SLACK" ] ||
+        fail "the $3x$4 window is at $1,$2, not centred on the ${SCREEN_W}x${SCREEN_H} screen"
+}
+
+# A 1280x960 screen with openbox, the game started by the installed launcher: full screen scales
+# it four times; the launcher's window scale is the largest whole factor that fits nine tenths of
+# the screen, 3, and a window reached with Alt+Enter has it, centred, every time.
 case_full_screen_key() {
-    SCREEN_W=640
-    SCREEN_H=480
+    SCREEN_W=1280
+    SCREEN_H=960
     start_xvfb
     start_window_manager
-    local full=640x480 windowed=320x240
+    install_game
+    local full=1280x960 windowed=960x720
 
     say "Alt+Enter on the title screen and in play, with a window manager"
-    run=$(new_run_dir switch)
-    start_game "$run" SDL12COMPAT_SCALE_METHOD=nearest
+    start_launcher
     window_size=$full
     await "$scratch/title-full.bmp" title
     switch_to "$windowed" "$scratch/title-window.bmp" title
+    expect_centred
     switch_to "$full" "$scratch/title-full-again.bmp" title
 
     press space
     await "$scratch/new-game-full.bmp" new-game
     # Nothing fired or thrust: the ship is still at the centre of a new game.
     switch_to "$windowed" "$scratch/new-game-window.bmp" new-game
+    expect_centred
     # Thrust in the window, then the same game in full screen, still moving on. (A rock may have
     # hit the ship by then: that too is the game going on, not starting afresh.)
     hold Up
@@ -442,6 +523,39 @@ case_full_screen_key() {
     [ "${saved[shot0_vy]}" -eq 0 ] || fail "a shot was fired (first shot's vy ${saved[shot0_vy]})"
 }
 
+# What the README and the manual page say of the window, on the same screen: the launcher's
+# --window starts in a centred window at its scale, which Alt+Enter takes to full screen and back;
+# the example with the player's own settings opens full screen, and its window is twice the size.
+case_window_settings() {
+    SCREEN_W=1280
+    SCREEN_H=960
+    start_xvfb
+    start_window_manager
+    install_game
+
+    say "orbitshard --window"
+    start_launcher -- --window
+    window_size=960x720
+    await "$scratch/window-title.bmp" title
+    expect_centred
+    switch_to 1280x960 "$scratch/window-full.bmp" title
+    switch_to 960x720 "$scratch/window-again.bmp" title
+    expect_centred
+    press Escape
+    expect_exit_zero
+
+    say "SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=2 orbitshard"
+    start_launcher SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=2
+    await_window_size 1280x960
+    # Smooth scaling blurs the strokes past what the probe reads, so only the sizes are checked.
+    sleep 1
+    press alt+Return
+    await_window_size 640x480
+    expect_centred
+    press Escape
+    expect_exit_zero
+}
+
 # A bare X server, as after startx without a desktop: the installed launcher finds no window
 # manager, so the game opens a window instead of a full screen that would show only a corner of
 # the picture, scaled to fill the 640x480 screen.
@@ -449,17 +563,10 @@ case_bare_x_server() {
     SCREEN_W=640
     SCREEN_H=480
     start_xvfb
-    command -v xprop >/dev/null 2>&1 || skip "xprop is not installed (Debian package x11-utils)"
 
     say "the installed launcher on a 640x480 X server without a window manager"
-    local prefix="$scratch/prefix" home="$scratch/home"
-    env -u DESTDIR "$cmake" --install "$build_dir" --component "$install_component" \
-        --prefix "$prefix" >"$scratch/install.log" 2>&1 || fail "cmake --install: $(cat "$scratch/install.log")"
-    run="$home/.local/share/orbitshard"
-    env -u XDG_DATA_HOME -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
-        -u SDL12COMPAT_MAX_VIDMODE "$game_locale" HOME="$home" SDL_VIDEODRIVER=x11 \
-        SDL_AUDIODRIVER=dummy "$NO_LEAK_CHECK" "$prefix/bin/orbitshard" </dev/null >"$scratch/output.txt" 2>&1 &
-    game_pid=$!
+    install_game
+    start_launcher
     window_size=640x480
     await "$scratch/title.bmp" title
     press space
@@ -666,6 +773,7 @@ case "$case_name" in
     sound) case_sound ;;
     close_window) case_close_window ;;
     full_screen_key) case_full_screen_key ;;
+    window_settings) case_window_settings ;;
     bare_x_server) case_bare_x_server ;;
     pad) case_pad ;;
     focus_loss) case_focus_loss ;;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "game/world.h"
@@ -15,6 +16,7 @@
 
 extern "C" {
 Uint32 __real_SDL_GetTicks(void);
+int __real_clock_gettime(clockid_t clock, struct timespec *now);
 void __real_SDL_Delay(Uint32 ms);
 int __real_SDL_PollEvent(SDL_Event *event);
 int __real_SDL_Flip(SDL_Surface *surface);
@@ -35,6 +37,7 @@ bool virtual_clock;
 uint32_t clock_ms;
 uint32_t flip_cost_ms;
 std::vector<uint32_t> delays;
+uint64_t wall_clock_ms;
 bool scripted_input;
 int flips;
 int frame_limit;
@@ -104,6 +107,7 @@ void reset()
     clock_ms = 0;
     flip_cost_ms = 0;
     delays.clear();
+    wall_clock_ms = 0;
     scripted_input = true;
     flips = 0;
     frame_limit = 1000000;
@@ -243,6 +247,18 @@ extern "C" {
 Uint32 __wrap_SDL_GetTicks(void)
 {
     return virtual_clock ? clock_ms : __real_SDL_GetTicks();
+}
+
+int __wrap_clock_gettime(clockid_t clock, struct timespec *now)
+{
+    if (!virtual_clock || clock != CLOCK_REALTIME) {
+        return __real_clock_gettime(clock, now);
+    }
+    constexpr uint64_t MS_PER_SECOND = 1000;
+    constexpr uint64_t NS_PER_MS = 1000000;
+    now->tv_sec = static_cast<time_t>(wall_clock_ms / MS_PER_SECOND);
+    now->tv_nsec = static_cast<long>(wall_clock_ms % MS_PER_SECOND * NS_PER_MS);
+    return 0;
 }
 
 void __wrap_SDL_Delay(Uint32 ms)

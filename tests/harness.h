@@ -27,6 +27,9 @@ extern bool virtual_clock;             // false: the real SDL clock
 extern uint32_t clock_ms;
 extern uint32_t flip_cost_ms;          // added to the clock by every SDL_Flip (a frame's work)
 extern std::vector<uint32_t> delays;
+// The wall clock (clock_gettime of CLOCK_REALTIME) reads this many milliseconds while the clock
+// is virtual, so a start-up that seeds from it is scripted too; reset() sets 0.
+extern uint64_t wall_clock_ms;
 
 // --- Input. Frame n is the pass whose SDL_PollEvent calls come after n - 1 flips.
 extern bool scripted_input;            // false: the real SDL event queue

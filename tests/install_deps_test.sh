@@ -117,4 +117,31 @@ done
 run "" "" arm
 asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
 [ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap " ] || fail "arm: status $status, asked for:$asked"
-echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools"
+# An ordinary user without sudo is told the apt-get command to ask an administrator to run. Only
+# the stand-ins and the shell are on PATH, so no real sudo is found.
+mkdir "$work/no-sudo"
+for tool in bash dirname; do
+    ln -s "$(command -v "$tool")" "$work/no-sudo/$tool"
+done
+for tool in dpkg-query apt-get dpkg-checkbuilddeps; do
+    ln -s "$fakes/$tool" "$work/no-sudo/$tool"
+done
+printf '#!/bin/sh\necho 1000\n' >"$work/no-sudo/id"
+chmod +x "$work/no-sudo/id"
+: >"$work/installed"
+: >"$work/apt-get.log"
+status=0
+FAKE_WORK=$work PATH="$work/no-sudo" "$source/scripts/install-deps.sh" build >"$work/output" 2>&1 ||
+    status=$?
+build_tools=$(awk '!/^#/ { for (i = 2; i <= NF; i++) if ($i == "build") printf " %s", $1 }' "$source/scripts/debian-packages.txt")
+[ "$status" -ne 0 ] && grep -qx "  apt-get install --no-install-recommends${build_tools}" "$work/output" ||
+    fail "no sudo: status $status, said: $(cat "$work/output")"
+[ ! -s "$work/apt-get.log" ] || fail "no sudo: apt-get ran: $(cat "$work/apt-get.log")"
+rm -f "$work/build-deps-met"
+status=0
+FAKE_WORK=$work PATH="$work/no-sudo" "$source/scripts/install-deps.sh" deb "$work/tree" >"$work/output" 2>&1 ||
+    status=$?
+[ "$status" -ne 0 ] && grep -q "^  apt-get install --no-install-recommends .*debhelper" "$work/output" ||
+    fail "no sudo, deb: status $status, said: $(cat "$work/output")"
+
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools; the command to ask for without sudo"

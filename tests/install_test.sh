@@ -261,8 +261,9 @@ check_launcher_window() {
     mkdir -p "$root"
     install_into "$root/prefix" "" "$root/manifest"
     make_fake_x_tools "$root/fake-x"
-    # Each case: what the X tools answer, the player's own settings, and what the game gets.
-    while IFS='|' read -r what wm display own expected; do
+    # Each case: what the X tools answer, the player's own settings, the launcher's arguments,
+    # and what the game gets.
+    while IFS='|' read -r what wm display own arguments expected; do
         [ -n "$what" ] || continue
         home=$root/home
         rm -f "$home/.local/share/orbitshard/stderr.txt"
@@ -272,7 +273,7 @@ check_launcher_window() {
         env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
             -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/$bin_dir/orbitshard" &
+            FAKE_WM="$wm" FAKE_DISPLAY="$display" $own "$root/prefix/$bin_dir/orbitshard" $arguments &
         pid=$!
         if ! wait_until_up "$pid" "$home/.local/share/orbitshard"; then
             kill -KILL "$pid" 2>/dev/null || true
@@ -283,14 +284,116 @@ check_launcher_window() {
         close_game "$pid" || fail "$what: the game ended with status $?"
         [ "$got" = "$expected" ] || fail "$what: the game got '$got' (method, scale, largest mode), not '$expected'"
     done <<'EOF_CASES'
-1920x1080 display, window manager|yes|1920x1080||nearest 4 -
-1366x768 laptop, window manager|yes|1366x768||nearest 2 -
-3840x2160 display, window manager|yes|3840x2160||nearest 8 -
-display smaller than the game|yes|300x200||nearest 1 -
-bare X server, no window manager: a window filling it|no|640x480||nearest 2 320x200
-display that cannot be asked|yes|||nearest 3 -
-the player's own settings win|no|1920x1080|SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=5 SDL12COMPAT_MAX_VIDMODE=800x600|linear 5 800x600
+1920x1080 display, window manager|yes|1920x1080|||nearest 4 -
+1366x768 laptop, window manager|yes|1366x768|||nearest 2 -
+3840x2160 display, window manager|yes|3840x2160|||nearest 8 -
+display smaller than the game|yes|300x200|||nearest 1 -
+bare X server, no window manager: a window filling it|no|640x480|||nearest 2 320x200
+display that cannot be asked|yes||||nearest 3 -
+the player asks for a window|yes|1920x1080||any --window|nearest 4 320x200
+the player's own settings win|no|1920x1080|SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=5 SDL12COMPAT_MAX_VIDMODE=800x600|--window|linear 5 800x600
 EOF_CASES
+    rm -rf "$root"
+}
+
+# The launcher's environment, each case with what it must say and whether the game then runs:
+# no display, no home, XDG_DATA_HOME that XDG says to ignore, a home where nothing can be made.
+check_launcher_environment() {
+    [ -r /proc/self/stat ] || { echo "SKIP: no /proc to find the game under the launcher"; exit 77; }
+    root=$work/launcher-environment
+    rm -rf "$root"
+    mkdir -p "$root/tmp"
+    prefix=$root/prefix
+    install_into "$prefix" "" "$root/manifest"
+    launcher=$prefix/$bin_dir/orbitshard
+
+    # Refusals: one line naming the cause, a failure, no game.
+    while IFS='|' read -r what unset_names settings message; do
+        [ -n "$what" ] || continue
+        settings=$(echo "$settings" | sed "s|@HOME@|$root/home|")
+        status=0
+        # $unset_names and $settings hold words, split on purpose.
+        timeout 20 env -u XDG_DATA_HOME -u HOME $unset_names $settings "$launcher" \
+            >"$root/out" 2>&1 </dev/null || status=$?
+        [ "$status" -ne 0 ] || fail "$what: the launcher succeeded"
+        grep -q "^orbitshard: .*$message" "$root/out" || fail "$what: not said: $(cat "$root/out")"
+        [ ! -e "$root/home/.local/share/orbitshard/stderr.txt" ] || fail "$what: the game ran"
+    done <<'EOF_REFUSALS'
+no display|-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER|HOME=@HOME@|there is no display to play on
+HOME unset|||HOME is not set
+HOME empty||HOME=|HOME is not set
+HOME unset, XDG_DATA_HOME relative||XDG_DATA_HOME=data|HOME is not set
+EOF_REFUSALS
+    out=$(env -u XDG_DATA_HOME -u HOME "$launcher" 2>&1 </dev/null) || true
+    [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "HOME unset: more than one line: $out"
+
+    # A relative or empty XDG_DATA_HOME is ignored: the player's files go below HOME.
+    for xdg in relative/data ""; do
+        rm -rf "$root/home" "$root/relative"
+        (cd "$root" && env HOME="$root/home" XDG_DATA_HOME="$xdg" "$launcher") &
+        pid=$!
+        wait_until_up "$pid" "$root/home/.local/share/orbitshard" ||
+            fail "XDG_DATA_HOME '$xdg': the game did not come up below HOME"
+        close_game "$pid" || fail "XDG_DATA_HOME '$xdg': the game ended with status $?"
+        [ ! -e "$root/relative" ] || fail "XDG_DATA_HOME '$xdg' was used"
+    done
+
+    # Nothing can be made below HOME (a file stands in the way, which stops root too): the game
+    # runs without saving, says so, and leaves nothing behind.
+    rm -rf "$root/home"
+    echo "not a directory" >"$root/home"
+    env -u XDG_DATA_HOME HOME="$root/home" TMPDIR="$root/tmp" "$launcher" 2>"$root/out" &
+    pid=$!
+    # A failure below must not leave the game running: the launcher passes a TERM on to it.
+    trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
+    # The launcher stays to clean up: the game is its child, in a directory of its own.
+    tries=0
+    game=
+    while [ -z "$game" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "read-only home: the launcher ended: $(cat "$root/out")"
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "read-only home: the game did not start"
+        sleep 0.1
+        game=$(tr -d ' \n' <"/proc/$pid/task/$pid/children" 2>/dev/null || true)
+    done
+    wait_until_up "$game" "$(readlink "/proc/$game/cwd")" ||
+        fail "read-only home: the game did not come up"
+    close_game "$pid" || fail "read-only home: the launcher ended with status $?: $(cat "$root/out")"
+    trap - EXIT
+    grep -q "^orbitshard: cannot create $root/home/.local/share/orbitshard; playing without saving" \
+        "$root/out" || fail "read-only home: not said: $(cat "$root/out")"
+    [ -z "$(ls -A "$root/tmp")" ] || fail "read-only home: left behind: $(ls -A "$root/tmp")"
+    rm -rf "$root"
+}
+
+# Two launchers of a player's first start at once, many times: both start, and the one data link
+# is right, with nothing put inside the media through it. The game is a stand-in that ends at
+# once, so that only the launchers race.
+check_launcher_race() {
+    root=$work/launcher-race
+    rm -rf "$root"
+    mkdir -p "$root"
+    prefix=$root/prefix
+    install_into "$prefix" "" "$root/manifest"
+    printf '#!/bin/sh\nexit 0\n' >"$prefix/$game_dir/orbitshard"
+    launcher=$prefix/$bin_dir/orbitshard
+    round=0
+    while [ "$round" -lt 40 ]; do
+        round=$((round + 1))
+        rm -rf "$root/home"
+        env -u XDG_DATA_HOME HOME="$root/home" "$launcher" 2>"$root/one" &
+        one=$!
+        env -u XDG_DATA_HOME HOME="$root/home" "$launcher" 2>"$root/two" &
+        two=$!
+        wait "$one" || fail "round $round: a launcher failed: $(cat "$root/one")"
+        wait "$two" || fail "round $round: a launcher failed: $(cat "$root/two")"
+        [ ! -e "$prefix/$media_dir/data" ] && [ ! -L "$prefix/$media_dir/data" ] ||
+            fail "round $round: a data link was made inside the media"
+        link=$root/home/.local/share/orbitshard/data
+        [ "$(readlink "$link")" = "$prefix/$media_dir" ] || fail "round $round: data is $(readlink "$link")"
+        [ -z "$(find "$root/home/.local/share/orbitshard" -name 'data.*')" ] ||
+            fail "round $round: a temporary link was left"
+    done
     rm -rf "$root"
 }
 
@@ -303,5 +406,7 @@ case $case_name in
     uninstall_keeps_existing) check_uninstall_keeps_existing ;;
     launcher) check_launcher ;;
     launcher_window) check_launcher_window ;;
+    launcher_environment) check_launcher_environment ;;
+    launcher_race) check_launcher_race ;;
     *) fail "unknown case $case_name" ;;
 esac

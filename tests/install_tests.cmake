@@ -2,7 +2,7 @@
 # staging that is validated and then uninstalled, an uninstall beside directories that were there
 # before, and the launcher run from installed prefixes.
 set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall uninstall_keeps_existing
-    launcher launcher_window)
+    launcher launcher_window launcher_environment launcher_race)
 foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
     add_test(NAME install.${case}
         COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh" ${case}

@@ -217,6 +217,9 @@ Started start_program(const ScratchDir &dir, const Launch &run, const std::strin
         if (signal_when_ready && !pass_ready_signal(started.ready, ready_library)) {
             _exit(126);
         }
+        if (run.start_game && setenv("ORBITSHARD_START_GAME", "1", 1) != 0) {
+            _exit(126);
+        }
         if (run.file_size_limit >= 0) {
             const rlimit limit{static_cast<rlim_t>(run.file_size_limit),
                                static_cast<rlim_t>(run.file_size_limit)};

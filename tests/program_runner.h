@@ -49,6 +49,7 @@ struct Launch {
     bool kill_when_ready = false; // send SIGKILL instead, as a crash or a closed terminal would
     std::function<void(pid_t)> when_ready; // called once up, before the signal
     bool close_standard_streams = false;   // start it with descriptors 0-2 closed
+    bool start_game = false;      // with quit_when_ready: start a new game first, quit in play
     double time_limit_s = 20;
     long file_size_limit = -1;    // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored)
     bool without_root = false;    // when started as root, run as "nobody": permissions then hold

@@ -1,7 +1,8 @@
 #!/bin/sh
 # scripts_test.sh -- the two commands of the quick start, run from a copy with stand-ins: play.sh
-# without a display, and the closing summary of test.sh over suites that pass, fail, skip and
-# do not build.
+# without a display, play.sh's window settings (the installed launcher's), and the closing
+# summary of test.sh over suites that pass, fail, skip and do not build; and the package build's
+# refusals when git will not read the checkout.
 # Usage: scripts_test.sh CASE SOURCE_DIR WORK_DIR
 set -eu
 
@@ -15,8 +16,9 @@ fail() {
 # A copy of script $1 in $work, beside a package installer that records that it ran and stops.
 copy_script() {
     rm -rf "$work"
-    mkdir -p "$work/scripts"
+    mkdir -p "$work/scripts" "$work/dist"
     cp "$source/$1" "$work/$1"
+    cp "$source/dist/launch-settings.sh" "$work/dist/"
     cat >"$work/scripts/install-deps.sh" <<'EOF'
 #!/bin/sh
 touch "$(dirname "$0")/installer-ran"
@@ -40,6 +42,70 @@ check_play_without_display() {
         env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$setting" INSTALLER_STATUS=3 \
             "$work/play.sh" >"$work/out" 2>&1 || true
         [ -e "$work/scripts/installer-ran" ] || fail "play.sh stopped with $setting: $(cat "$work/out")"
+    done
+    rm -rf "$work"
+}
+
+# play.sh starts the game with the window settings the installed launcher gives: stand-ins for
+# cmake (whose build leaves a game that writes down its settings) and for the X tools, which
+# answer for a 1920x1080 display with a window manager.
+check_play_settings() {
+    copy_script play.sh
+    fakes=$work/fakes
+    mkdir -p "$fakes"
+    cat >"$fakes/cmake" <<'EOF'
+#!/bin/sh
+[ "$1" = --build ] || exit 0
+mkdir -p build
+printf '#!/bin/sh\necho "${SDL12COMPAT_SCALE_METHOD:--} ${SDL12COMPAT_WINDOW_SCALING:--} ${SDL12COMPAT_MAX_VIDMODE:--} $*" >"%s"\n' \
+    "$PWD/settings" >build/orbitshard
+chmod +x build/orbitshard
+EOF
+    printf '#!/bin/sh\necho "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x20020b"\n' >"$fakes/xprop"
+    printf '#!/bin/sh\necho "  dimensions:    1920x1080 pixels (508x285 millimeters)"\n' >"$fakes/xdpyinfo"
+    chmod +x "$fakes"/*
+    for case in "|nearest 4 - " "--window|nearest 4 320x200 --window"; do
+        arguments=${case%%|*} expected=${case#*|}
+        rm -f "$work/settings"
+        env -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING -u SDL12COMPAT_MAX_VIDMODE \
+            DISPLAY=:7 PATH="$fakes:$PATH" "$work/play.sh" $arguments >"$work/out" 2>&1 ||
+            fail "play.sh $arguments: $(cat "$work/out")"
+        [ "$(cat "$work/settings")" = "$expected" ] ||
+            fail "play.sh $arguments started the game with '$(cat "$work/settings")', not '$expected'"
+    done
+    rm -rf "$work"
+}
+
+# scripts/build-deb.sh where git refuses the checkout, through a stand-in git: the cause named
+# (git's safe-directory check of another user's clone, or no checkout at all), and an output
+# directory the run made is gone again while one that was there stays.
+check_build_deb_refusals() {
+    rm -rf "$work"
+    mkdir -p "$work/fakes" "$work/existing"
+    cat >"$work/fakes/git" <<'EOF'
+#!/bin/sh
+if [ "$FAKE_GIT" = dubious ]; then
+    echo "fatal: detected dubious ownership in repository at '/somewhere'" >&2
+    echo "To add an exception for this directory, call:" >&2
+    printf '\n\tgit config --global --add safe.directory /somewhere\n' >&2
+else
+    echo "fatal: not a git repository (or any of the parent directories): .git" >&2
+fi
+exit 128
+EOF
+    chmod +x "$work/fakes/git"
+    for case in "dubious|belongs to another user (git's safe.directory check)" \
+        "none|is not a git checkout"; do
+        kind=${case%%|*} said=${case#*|}
+        for out in "$work/made/by-the-run" "$work/existing"; do
+            status=0
+            FAKE_GIT=$kind PATH="$work/fakes:$PATH" "$source/scripts/build-deb.sh" "$out" \
+                >"$work/out" 2>&1 || status=$?
+            [ "$status" -ne 0 ] || fail "$kind: build-deb.sh succeeded"
+            grep -qF "$said" "$work/out" || fail "$kind: not said: $(cat "$work/out")"
+        done
+        [ ! -e "$work/made/by-the-run" ] || fail "$kind: the output directory it made was left"
+        [ -d "$work/existing" ] || fail "$kind: the output directory that was there is gone"
     done
     rm -rf "$work"
 }
@@ -100,6 +166,8 @@ EOF
 
 case $case_name in
     play_without_display) check_play_without_display ;;
+    play_settings) check_play_settings ;;
+    build_deb_refusals) check_build_deb_refusals ;;
     test_summary) check_test_summary ;;
     *) fail "unknown case $case_name" ;;
 esac

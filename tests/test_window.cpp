@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "harness.h"
 #include "program_runner.h"
 #include "shell/log.h"
 #include "shell/media.h"
@@ -85,7 +86,8 @@ protected:
     }
 
     // Runs the real start-up in a child process, so that every run meets SDL fresh, and returns
-    // everything it wrote to the log; the caption it set is left in `title_` and `icon_name_`.
+    // everything it wrote to the log; the caption it set is left in `title_` and `icon_name_`,
+    // the first rand() after it in `first_draw_`.
     std::string start_up()
     {
         const pid_t child = fork();
@@ -97,7 +99,8 @@ protected:
             char *icon_name = nullptr;
             SDL_WM_GetCaption(&title, &icon_name);
             std::ofstream("caption.txt") << (title ? title : "(none)") << '\n'
-                                         << (icon_name ? icon_name : "(none)") << '\n';
+                                         << (icon_name ? icon_name : "(none)") << '\n'
+                                         << rand() << '\n';
             _exit(0);
         }
         int status = 0;
@@ -106,6 +109,7 @@ protected:
         std::ifstream caption("caption.txt");
         std::getline(caption, title_);
         std::getline(caption, icon_name_);
+        caption >> first_draw_;
         std::ifstream log("log.txt");
         std::stringstream text;
         text << log.rdbuf();
@@ -118,6 +122,7 @@ protected:
     const program_runner::ScratchDir dir_;
     std::string title_;
     std::string icon_name_;
+    int first_draw_ = -1;
 };
 
 TEST_F(WindowStartup, CaptionNamesTheGameWithOrWithoutIcon)
@@ -166,6 +171,29 @@ TEST_F(WindowStartup, EveryMessageQuotesTheErrorOfItsOwnCall)
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("stale error"), std::string::npos) << log;
+}
+
+// The seed is the ticks read before SDL starts wherever the clock runs by then; where it reads 0
+// (a clock that starts with SDL), the wall clock's milliseconds, so launches differ.
+TEST_F(WindowStartup, SeedIsTheRunningTicksOrElseTheWallClockMilliseconds)
+{
+    const uint64_t wall_ms = 1798761600123; // 2027-01-01 00:00:00.123 UTC
+    const struct {
+        uint32_t ticks;
+        unsigned seed;
+    } cases[] = {
+        {4321, 4321},
+        {0, static_cast<unsigned>(wall_ms)}, // the milliseconds since the epoch, mod 2^32
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ticks);
+        harness::virtual_clock = true;
+        harness::clock_ms = c.ticks;
+        harness::wall_clock_ms = wall_ms;
+        start_up();
+        harness::virtual_clock = false;
+        EXPECT_EQ(first_draw_, harness::rand_tape(c.seed, 1)[0]);
+    }
 }
 
 } // namespace

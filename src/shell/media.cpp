@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/media.h"
@@ -26,20 +28,43 @@ const char WINDOW_TITLE[] = "Orbitshard";
 constexpr int FATAL_STATUS = 1;
 
 bool audio_open; // Mix_OpenAudio has succeeded
+constexpr Uint32 MS_PER_SECOND = 1000;
+constexpr long NS_PER_MS = 1000000;
+
+// The seed: the ticks before any subsystem has started. The handheld's SDL counts them from the
+// epoch until SDL starts its clock, so they differ at every launch; a library whose clock starts
+// only with SDL (the SDL 1.2 compatibility library) reads 0 there, and every launch would play
+// the same game, so the wall clock's milliseconds stand in for that 0.
+Uint32 start_up_seed()
+{
+    const Uint32 ticks = SDL_GetTicks();
+    if (ticks != 0) {
+        return ticks;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<Uint32>(now.tv_sec) * MS_PER_SECOND +
+           static_cast<Uint32>(now.tv_nsec / NS_PER_MS);
+}
 
 // Every fatal start-up failure ends here, after its message. Once the mixer runs, its audio
 // thread must be stopped first, or it goes on calling into libraries that exit() is already
 // unloading, and the process crashes instead of ending with status 1. A player who started the
-// game from a terminal is told where the message is instead of being left with silence.
+// game from a terminal is told where the message is instead of being left with silence, and
+// plainly when the whole data folder is missing (the game started in the wrong directory).
 [[noreturn]] void exit_fatally()
 {
     if (audio_open) {
         Mix_CloseAudio();
     }
-    if (log_stream != stderr) {
-        char dir[PATH_MAX];
-        fprintf(stderr, "orbitshard: could not start; see %s/%s\n",
-                getcwd(dir, sizeof dir) != nullptr ? dir : ".", LOG_FILE_NAME);
+    char dir[PATH_MAX];
+    const char *cwd = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
+    struct stat media {};
+    if (stat(MEDIA_DIR, &media) != 0 || !S_ISDIR(media.st_mode)) {
+        fprintf(stderr, "orbitshard: could not start: the data folder is missing; it was looked for"
+                        " at %s/%s\n", cwd, MEDIA_DIR);
+    } else if (log_stream != stderr) {
+        fprintf(stderr, "orbitshard: could not start; see %s/%s\n", cwd, LOG_FILE_NAME);
     }
     exit(FATAL_STATUS);
 }
@@ -193,8 +218,7 @@ void init_media()
     sound_enabled = 1;
     fullscreen_requested = 1;
 
-    // The ticks before any subsystem has started: the only source of variety between runs.
-    srand(SDL_GetTicks());
+    srand(start_up_seed());
 
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {

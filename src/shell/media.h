@@ -8,6 +8,7 @@
 
 #include "shell/sound.h"
 
+extern const char MEDIA_DIR[];                      // the folder every media path lies in
 extern const char BACKGROUND_PATH[];                // the background image (BMP)
 extern const char ICON_PATH[];                      // the window icon (BMP, black is transparent)
 extern const char MUSIC_PATH[];                     // the music module (S3M)

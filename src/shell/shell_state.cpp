@@ -5,6 +5,7 @@
 #include "shell/screen.h"
 #include "shell/sound.h"
 
+const char MEDIA_DIR[] = "data";
 const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
 const char ICON_PATH[] = "./data/icons/orbitshard-32.bmp";
 const char MUSIC_PATH[] = "./data/music/decision.s3m";

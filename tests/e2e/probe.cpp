@@ -6,7 +6,9 @@
 //   probe size SHOT.bmp                                      prints WIDTHxHEIGHT
 //   probe saved FILE                                         prints name=value lines, exit 1 when
 //                                                            FILE is not a whole saved game
-//   probe edit FILE NAME=VALUE...                            changes fields of a saved game
+//   probe edit FILE NAME=VALUE... [calm]                     changes fields of a saved game;
+//                                                            calm stops the ship at the centre
+//                                                            and parks the rocks in a corner
 //   probe first-sound FILE                                   byte offset of the first sound
 //
 // Exit status 2 means the probe itself could not work (bad arguments or files).
@@ -447,12 +449,37 @@ int print_saved(const char *path)
     return 0;
 }
 
+// Rocks at rest this far from the screen's corner never reach a ship at rest at the centre, and
+// no shot is left in flight: the game then shows what was stored for as long as a test looks.
+constexpr int32_t PARKED_ROCK_AT = 30;
+
+void calm_world()
+{
+    ship_x = SHIP_HOME_X;
+    ship_y = SHIP_HOME_Y;
+    ship_vx = 0;
+    ship_vy = 0;
+    for (Rock &rock : rocks) {
+        rock.x = PARKED_ROCK_AT;
+        rock.y = PARKED_ROCK_AT;
+        rock.vx = 0;
+        rock.vy = 0;
+    }
+    for (Shot &shot : shots) {
+        shot.life = 0;
+    }
+}
+
 int edit_saved(const char *path, int argc, char **argv)
 {
     if (!whole_saved_game(path)) {
         return 1;
     }
     for (int i = 0; i < argc; i++) {
+        if (strcmp(argv[i], "calm") == 0) {
+            calm_world();
+            continue;
+        }
         const char *equals = strchr(argv[i], '=');
         const Field *found = nullptr;
         for (const Field &field : FIELDS) {
