@@ -449,9 +449,11 @@ int print_saved(const char *path)
     return 0;
 }
 
-// Rocks at rest this far from the screen's corner never reach a ship at rest at the centre, and
-// no shot is left in flight: the game then shows what was stored for as long as a test looks.
-constexpr int32_t PARKED_ROCK_AT = 30;
+// Rocks at rest in the bottom left corner never reach a ship at rest at the centre nor cover the
+// score, the level or the ships left at the top, and no shot is left in flight: the game then
+// shows what was stored for as long as a test looks.
+constexpr int32_t PARKED_ROCK_X = 40;
+constexpr int32_t PARKED_ROCK_Y = 200;
 
 void calm_world()
 {
@@ -460,8 +462,8 @@ void calm_world()
     ship_vx = 0;
     ship_vy = 0;
     for (Rock &rock : rocks) {
-        rock.x = PARKED_ROCK_AT;
-        rock.y = PARKED_ROCK_AT;
+        rock.x = PARKED_ROCK_X;
+        rock.y = PARKED_ROCK_Y;
         rock.vx = 0;
         rock.vy = 0;
     }

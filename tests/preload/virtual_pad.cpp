@@ -5,7 +5,8 @@
 // "FLIP:bN=V", "FLIP:aN=V" or "FLIP:hN=V" (button, axis or hat N set to V once the game has
 // flipped FLIP frames), separated by blanks. With ORBITSHARD_PAD_ATTACH_FLIP the pad is connected
 // only once the game has flipped that many frames. SDL 2 is reached through the instance the
-// compatibility library has loaded, never linked: both export SDL_Init and friends.
+// compatibility library has loaded, never linked: both export SDL_Init and friends. The seed is
+// fixed (see SDL_GetTicks below), so every run plays the same first level.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
@@ -183,6 +184,16 @@ void before_init(Uint32 flags)
 }
 
 } // namespace
+
+// The game seeds its generator from the ticks read before SDL starts, which the compatibility
+// library keeps at 0 (the game then takes the wall clock). A scripted game must meet the same
+// first level every run, so that reading is 1 here; every later one is the library's own.
+extern "C" Uint32 SDL_GetTicks(void)
+{
+    static const auto next = next_function<Uint32 (*)()>("SDL_GetTicks");
+    const Uint32 ticks = next();
+    return ticks != 0 ? ticks : 1;
+}
 
 extern "C" int SDL_Init(Uint32 flags)
 {
