@@ -18,9 +18,10 @@ set -euo pipefail
 
 SUITE=bookworm
 ARCH=armel
-# Skips expected under emulation: no valgrind on armel, and no X server in the root (run under
-# emulation, Xvfb, xdotool and ImageMagick miss the end-to-end tests' time limits).
-EXPECTED_SKIPS=("e2e.*" frame_cost.targets)
+# Skips expected under emulation: no valgrind on armel, no X server in the root (run under
+# emulation, Xvfb, xdotool and ImageMagick miss the end-to-end tests' time limits), and no page
+# of the browser build nor a browser to play it in.
+EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*")
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
 # The suites run there. AddressSanitizer cannot run under qemu-user (its shadow memory does not fit
