@@ -346,18 +346,24 @@ EOF_REFUSALS
     pid=$!
     # A failure below must not leave the game running: the launcher passes a TERM on to it.
     trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
-    # The launcher stays to clean up: the game is its child, in a directory of its own.
+    # The launcher stays to clean up: the game is its child, in a directory of its own, and the
+    # one child whose directory holds the log (the launcher's other children come and go, and a
+    # slow machine, an emulated one above all, may show one of them first).
     tries=0
     game=
-    while [ -z "$game" ]; do
+    while :; do
         kill -0 "$pid" 2>/dev/null || fail "read-only home: the launcher ended: $(cat "$root/out")"
         tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || fail "read-only home: the game did not start"
+        [ "$tries" -lt 300 ] || fail "read-only home: the game did not come up"
+        for child in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true); do
+            cwd=$(readlink "/proc/$child/cwd" 2>/dev/null) || continue
+            if [ -f "$cwd/stderr.txt" ] && wait_until_up "$child" "$cwd"; then
+                game=$child
+            fi
+        done
+        [ -z "$game" ] || break
         sleep 0.1
-        game=$(tr -d ' \n' <"/proc/$pid/task/$pid/children" 2>/dev/null || true)
     done
-    wait_until_up "$game" "$(readlink "/proc/$game/cwd")" ||
-        fail "read-only home: the game did not come up"
     close_game "$pid" || fail "read-only home: the launcher ended with status $?: $(cat "$root/out")"
     trap - EXIT
     grep -q "^orbitshard: cannot create $root/home/.local/share/orbitshard; playing without saving" \

@@ -16,6 +16,9 @@ using namespace program_runner;
 
 namespace {
 
+// Built only where the virtual pad is (it needs SDL 2's headers); each test says so otherwise.
+#ifdef ORBITSHARD_VIRTUAL_PAD_LIBRARY
+
 // Where a pad has the controls the script uses, in SDL 2's raw numbering of that pad: "b" a
 // button, "a" an axis, "h" the hat, each with the value that presses it and the one that lets go.
 struct Control {
@@ -112,6 +115,8 @@ void expect_played(const ScratchDir &dir, const Outcome &outcome, const std::str
     EXPECT_LT(ship_vy, 0) << what;
     EXPECT_EQ(harness::shots_in_flight(), 2) << what << ": A held four frames and B fire once each";
 }
+
+#endif
 
 } // namespace
 

@@ -264,18 +264,25 @@ TEST(ClosedStreams, TheGameOpensThemOnTheNullDevice)
     run.env = {NO_AUDIO};
     run.close_standard_streams = true;
     run.quit_when_ready = true;
-    std::string targets;
+    std::string targets[3];
     run.when_ready = [&](pid_t pid) {
         for (int fd = 0; fd < 3; fd++) {
             std::error_code error;
             const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-            targets += std::filesystem::read_symlink(link, error).string() + " ";
+            targets[fd] = std::filesystem::read_symlink(link, error).string();
         }
     };
     const Outcome outcome = run_program(dir, run);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(targets, "/dev/null /dev/null /dev/null ");
+    // An emulator registered to be handed the program open (qemu-user in the ARM check) gets the
+    // game's own file on the lowest free descriptor before the game runs: that one is no stream
+    // the game opened.
+    std::error_code error;
+    const std::string game = std::filesystem::canonical(run.binary, error).string();
+    EXPECT_TRUE(targets[0] == "/dev/null" || targets[0] == game) << targets[0];
+    EXPECT_EQ(targets[1], "/dev/null");
+    EXPECT_EQ(targets[2], "/dev/null");
     EXPECT_EQ(outcome.log.substr(0, strlen(NO_JOYSTICK)), NO_JOYSTICK) << "the log is its own file";
 }
 
