@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in a Release build, once built
 # with AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the saved game and the media
 # checks for a minute, shared between the three fuzzers (ORBITSHARD_FUZZ_SECONDS sets another
-# length). Ends with a summary of every suite and exits non-zero on any failure.
+# length). Every suite is built with warnings as errors. Ends with a summary of every suite and
+# exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -74,12 +75,14 @@ run_suite() {
     fi
 }
 
-run_suite release . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON
-run_suite sanitize . build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON
+run_suite release . build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON \
+    -DORBITSHARD_WERROR=ON
+run_suite sanitize . build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON \
+    -DORBITSHARD_WERROR=ON
 # The fuzzers of the saved game and the media checks (clang, both sanitizers): each replays its
 # corpus, then fuzzes for a third of the time.
 run_suite fuzz tests/fuzz build-fuzz -DCMAKE_CXX_COMPILER=clang++ \
-    -DORBITSHARD_FUZZ_SECONDS="$fuzz_seconds"
+    -DORBITSHARD_FUZZ_SECONDS="$fuzz_seconds" -DORBITSHARD_WERROR=ON
 
 echo
 echo "Summary of ./test.sh:"

@@ -14,6 +14,12 @@ add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
     add_compile_options(-Wno-psabi)
 endif()
+# Off by default, so that a newer compiler's new warning never stops a user's build; the test
+# suites turn it on.
+option(ORBITSHARD_WERROR "Make every compiler warning an error" OFF)
+if(ORBITSHARD_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 if(EMSCRIPTEN)
     # The browser build has the compiler's own SDL 1.2 and SDL_mixer; pkg-config would find the
