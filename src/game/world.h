@@ -40,10 +40,10 @@ struct Spark {
     int32_t vy;
 };
 
-static_assert(sizeof(OutlinePoint) == 8, "OutlinePoint is stored raw in the saved game");
-static_assert(sizeof(Shot) == 20, "Shot is stored raw in the saved game");
-static_assert(sizeof(Spark) == 20, "Spark is stored raw in the saved game");
-static_assert(sizeof(Rock) == 80, "Rock is stored raw in the saved game");
+static_assert(sizeof(OutlinePoint) == 8, "OutlinePoint matches its saved-game record");
+static_assert(sizeof(Shot) == 20, "Shot matches its saved-game record");
+static_assert(sizeof(Spark) == 20, "Spark matches its saved-game record");
+static_assert(sizeof(Rock) == 80, "Rock matches its saved-game record");
 
 constexpr int ROCK_SLOTS = 15;
 constexpr int SHOT_SLOTS = 3;

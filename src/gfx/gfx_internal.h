@@ -1,5 +1,5 @@
-// gfx_internal.h -- shared inside the graphics layer only: a line's mapped ink, the stores of
-// one pixel size and the shadowed span behind every line.
+// gfx_internal.h -- shared inside the graphics layer only: a line's mapped ink, the held screen,
+// the wrapped line's pieces, the near-range polar arithmetic and the stores of one pixel size.
 #ifndef ORBITSHARD_GFX_INTERNAL_H
 #define ORBITSHARD_GFX_INTERNAL_H
 

@@ -5,6 +5,6 @@
 #include <cstdio>
 
 extern const char LOG_FILE_NAME[];   // the diagnostic log, in the current directory
-extern FILE *log_stream;             // every diagnostic of the program ("stderr.txt")
+extern FILE *log_stream;             // start-up messages, notices, failed saves ("stderr.txt")
 
 #endif
