@@ -280,9 +280,7 @@ int run_game()
         }
         SDL_BlitSurface(background, nullptr, screen, nullptr);
         const int live_rocks = update_world(play.frame_counter);
-        lock_screen();
         draw_frame(play.frame_counter, play.thrust_held);
-        unlock_screen();
         apply_level_clear(live_rocks);
         SDL_Flip(screen);
         finish_frame(frame_start);

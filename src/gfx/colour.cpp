@@ -56,6 +56,10 @@ HeldScreen::HeldScreen()
         return;
     }
     const SDL_Surface *surface = screen;
+    held_surface.locked = surface != nullptr;
+    if (held_surface.locked) {
+        lock_screen();
+    }
     held_surface.drawable = gfx_internal::is_drawable(surface);
     if (!held_surface.drawable) {
         return;
@@ -73,5 +77,7 @@ HeldScreen::HeldScreen()
 
 HeldScreen::~HeldScreen()
 {
-    held_surface.holders--;
+    if (--held_surface.holders == 0 && held_surface.locked) {
+        unlock_screen();
+    }
 }

@@ -24,8 +24,8 @@ inline Colour make_colour(int32_t r, int32_t g, int32_t b)
 }
 
 // Drawing in which nothing changes the screen (its surface, pixels, pitch or format), as a
-// frame's: while one of these lives, the screen is checked when the first was made, not for
-// every colour drawn. They nest.
+// frame's: while one of these lives, the screen is locked where SDL_MUSTLOCK says so (after any
+// fill or blit) and checked when the first was made, not for every colour drawn. They nest.
 class HeldScreen {
 public:
     HeldScreen();

@@ -99,6 +99,7 @@ inline bool is_drawable(const SDL_Surface *surface)
 // The screen as the outermost live HeldScreen (gfx.h) found it.
 struct HeldSurface {
     int holders;              // HeldScreen objects alive
+    bool locked;              // the outermost one locked the screen (where SDL_MUSTLOCK says so)
     bool drawable;            // is_drawable(screen)
     bool kept;                // no palette, and the kept mappings are for its format
     const SDL_PixelFormat *format;

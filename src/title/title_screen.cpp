@@ -286,7 +286,8 @@ void draw_title_rock(const TitleState &title, Colour white)
 void draw_title_frame(const TitleState &title)
 {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    lock_screen();
+    // The lines go straight into the held screen, after the fill.
+    const HeldScreen held_screen;
     const Colour white = make_colour(255, 255, 255);
     if (title.arrived < TITLE_LETTERS) {
         for (int i = 0; i < TITLE_LETTERS; i++) {
@@ -301,7 +302,6 @@ void draw_title_frame(const TitleState &title)
         draw_line_of_text(CONTINUE_LINE, green);
     }
     draw_title_rock(title, white);
-    unlock_screen();
 }
 
 } // namespace
