@@ -71,7 +71,7 @@ bool use_screen(benchmark::State &state, int bpp)
 int lit_pixels(const LineCase &line)
 {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    draw_line(line.x1, line.y1, line.x2, line.y2, LINE_COLOUR);
+    draw_wrapped_line(line.x1, line.y1, line.x2, line.y2, LINE_COLOUR);
     const Uint32 ink = SDL_MapRGB(screen->format, 255, 255, 255);
     const int bytes = screen->format->BytesPerPixel;
     int lit = 0;
@@ -97,7 +97,7 @@ void bm_line(benchmark::State &state, int bpp, LineCase line, bool plain)
         if (plain) {
             plain_draw_line(line.x1, line.y1, line.x2, line.y2, LINE_COLOUR);
         } else {
-            draw_line(line.x1, line.y1, line.x2, line.y2, LINE_COLOUR);
+            draw_wrapped_line(line.x1, line.y1, line.x2, line.y2, LINE_COLOUR);
         }
     }
     state.counters["lit_px"] = lit;
@@ -216,7 +216,7 @@ public:
     {
         ConsoleReporter::Finalize();
         std::ostream &out = GetOutputStream();
-        out << "\nplain line (SDL_MapRGB per pixel, plot_pixel) / draw_line:\n";
+        out << "\nplain line (SDL_MapRGB per pixel, plot_pixel) / draw_wrapped_line:\n";
         for (const int bpp : DEPTHS) {
             for (const LineCase &line : LINES) {
                 const std::string tail = std::string(line.name) + "/" + depth_name(bpp);
@@ -264,7 +264,7 @@ int main(int argc, char **argv)
         return 1;
     }
     for (const int bpp : DEPTHS) {
-        if (!open_bench_screen(bpp) || !plain_line_matches_draw_line()) {
+        if (!open_bench_screen(bpp) || !plain_line_matches_game_line()) {
             return 1;
         }
     }

@@ -1,11 +1,10 @@
-// plain_line.cpp -- the plain line, and the proof that it stores what draw_line stores.
+// plain_line.cpp -- the plain line, and the proof that it stores what the game's line stores.
 #include "plain_line.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
 
-#include "gfx/pixels.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 
@@ -20,6 +19,27 @@ constexpr int32_t MARGIN = 4;       // ends this far off the screen test the rej
 bool on_screen(int32_t x, int32_t y)
 {
     return x >= 0 && x <= LAST_COLUMN && y >= 0 && y <= LAST_ROW;
+}
+
+// Stores an already mapped pixel value if (x, y) is on the screen, three-byte pixels in the
+// game's fixed byte order.
+void plot_pixel(SDL_Surface *surface, int32_t x, int32_t y, uint32_t pixel)
+{
+    if (!on_screen(x, y)) {
+        return;
+    }
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t *at = static_cast<uint8_t *>(surface->pixels) + y * surface->pitch + x * bytes;
+    if (bytes == 2) {
+        const uint16_t low = static_cast<uint16_t>(pixel);
+        std::memcpy(at, &low, sizeof low);
+    } else if (bytes == 4) {
+        std::memcpy(at, &pixel, sizeof pixel);
+    } else {
+        for (int i = 0; i < bytes; i++) {
+            at[i] = static_cast<uint8_t>(pixel >> (8 * i));
+        }
+    }
 }
 
 void plain_span(int32_t x, int32_t y1, int32_t y2, Colour colour)
@@ -93,7 +113,7 @@ void plain_draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colo
     }
 }
 
-bool plain_line_matches_draw_line()
+bool plain_line_matches_game_line()
 {
     SDL_Surface *const display = screen;
     SDL_Surface *fast = surface_like(display);
@@ -118,12 +138,16 @@ bool plain_line_matches_draw_line()
         line.y2 = short_line ? line.y1 + dice.roll(-SHORT_REACH, SHORT_REACH)
                              : dice.roll(-MARGIN, LAST_ROW + MARGIN);
         line.colour = make_colour(dice.roll(0, 255), dice.roll(0, 255), dice.roll(0, 255));
+        // The game draws a line with both ends on the screen as it is; its copies across the
+        // edges are no part of the plain line.
         screen = fast;
-        draw_line(line.x1, line.y1, line.x2, line.y2, line.colour);
+        if (on_screen(line.x1, line.y1) && on_screen(line.x2, line.y2)) {
+            draw_wrapped_line(line.x1, line.y1, line.x2, line.y2, line.colour);
+        }
         screen = plain;
         plain_draw_line(line.x1, line.y1, line.x2, line.y2, line.colour);
         if (!same_picture(fast, plain)) {
-            fprintf(stderr, "plain line differs from draw_line at %d bits: (%d, %d) to (%d, %d)\n",
+            fprintf(stderr, "plain line differs from the game's at %d bits: (%d, %d) to (%d, %d)\n",
                     display->format->BitsPerPixel, line.x1, line.y1, line.x2, line.y2);
             same = false;
         }

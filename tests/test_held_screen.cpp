@@ -28,9 +28,9 @@ void draw_everything()
     draw_text("SCORE 0123-9", 3, 3, 10, ORANGE);
     draw_wrapped_line(-10, 5, -3, 40, GREEN);
     draw_thick_line(300, 200, 319, 239, ORANGE);
-    draw_line(319, 0, 0, 239, GREEN);
+    draw_wrapped_line(319, 0, 0, 239, GREEN);
     draw_polar_segment(0, 0, 19, 180, ORANGE, 160, 120, 45);
-    draw_span(319, 230, 239, GREEN);
+    draw_wrapped_line(319, 230, 319, 239, GREEN);
 }
 
 class Held : public ScreenTest {};
@@ -57,18 +57,18 @@ TEST(HeldScreen, MapsColoursForTheScreenItHolds)
 {
     TestScreen first(16);
     first.make_current();
-    draw_line(10, 10, 20, 10, ORANGE);
+    draw_wrapped_line(10, 10, 20, 10, ORANGE);
     TestScreen second(32);
     second.make_current();
     {
         const HeldScreen held;
         const HeldScreen nested;
-        draw_line(10, 10, 20, 10, ORANGE);
+        draw_wrapped_line(10, 10, 20, 10, ORANGE);
     }
     EXPECT_EQ(second.read(10, 10), second.map(ORANGE));
     EXPECT_EQ(second.read(11, 11), second.map(make_colour(0, 0, 0)));
     first.make_current();
-    draw_line(10, 20, 20, 20, GREEN);
+    draw_wrapped_line(10, 20, 20, 20, GREEN);
     EXPECT_EQ(first.read(10, 20), first.map(GREEN));
     screen = nullptr;
 }

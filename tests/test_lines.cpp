@@ -16,7 +16,7 @@ namespace {
 const Colour CYAN = make_colour(0, 255, 255);
 const Legend INK = {{'#', CYAN}};
 
-enum class Kind { LINE, WRAPPED, THICK };
+enum class Kind { WRAPPED, THICK };
 
 // One drawing call and the picture it leaves at (x0, y0); nothing else may change.
 struct Case {
@@ -30,9 +30,6 @@ struct Case {
 void draw(const Case &c)
 {
     switch (c.kind) {
-    case Kind::LINE:
-        draw_line(c.x1, c.y1, c.x2, c.y2, CYAN);
-        break;
     case Kind::WRAPPED:
         draw_wrapped_line(c.x1, c.y1, c.x2, c.y2, CYAN);
         break;
@@ -58,27 +55,27 @@ class Line : public ScreenTest {};
 TEST_P(Line, LightsThePixelsOfTheWorkedExamples)
 {
     const std::vector<Case> cases = {
-        {"right, shallow: the far end's column holds only shadows", Kind::LINE, 0, 0, 3, 1, 0, 0,
+        {"right, shallow: the far end's column holds only shadows", Kind::WRAPPED, 0, 0, 3, 1, 0, 0,
          {"###.",
           ".s#s",
           "...s"}},
-        {"left: column 2 blackens (3, 1) of the span before", Kind::LINE, 3, 1, 0, 0, 0, 0,
+        {"left: column 2 blackens (3, 1) of the span before", Kind::WRAPPED, 3, 1, 0, 0, 0, 0,
          {".###.",
           "..sss",
           "....s"}},
-        {"steep left: column 1 only", Kind::LINE, 1, 0, 0, 3, 1, 0,
+        {"steep left: column 1 only", Kind::WRAPPED, 1, 0, 0, 3, 1, 0,
          {"#.",
           "#s",
           "#s",
           "#s",
           ".s"}},
-        {"steep right: column 0 only", Kind::LINE, 0, 3, 1, 0, 0, 0,
+        {"steep right: column 0 only", Kind::WRAPPED, 0, 3, 1, 0, 0, 0,
          {"#.",
           "#s",
           "#s",
           "#s",
           ".s"}},
-        {"diagonal", Kind::LINE, 0, 0, 10, 10, 0, 0,
+        {"diagonal", Kind::WRAPPED, 0, 0, 10, 10, 0, 0,
          {"#..........",
           "##.........",
           ".##........",
@@ -91,11 +88,11 @@ TEST_P(Line, LightsThePixelsOfTheWorkedExamples)
           "........##.",
           ".........#s",
           "..........s"}},
-        {"single precision lights neither end", Kind::LINE, 1, 2, 4, 1, 1, 0,
+        {"single precision lights neither end", Kind::WRAPPED, 1, 2, 4, 1, 1, 0,
          {"..#.",
           "###s",
           ".sss"}},
-        {"truncation stops the last column at row 6", Kind::LINE, 1, 0, 6, 7, 1, 0,
+        {"truncation stops the last column at row 6", Kind::WRAPPED, 1, 0, 6, 7, 1, 0,
          {"#.....",
           "##....",
           ".##...",
@@ -104,7 +101,7 @@ TEST_P(Line, LightsThePixelsOfTheWorkedExamples)
           "...##.",
           "....#s",
           ".....s"}},
-        {"the reverse lights other pixels", Kind::LINE, 6, 7, 1, 0, 2, 0,
+        {"the reverse lights other pixels", Kind::WRAPPED, 6, 7, 1, 0, 2, 0,
          {"#.....",
           "#s....",
           ".ss...",
@@ -114,38 +111,38 @@ TEST_P(Line, LightsThePixelsOfTheWorkedExamples)
           "....ss",
           "....#s",
           ".....s"}},
-        {"a point", Kind::LINE, 5, 5, 5, 5, 5, 5,
+        {"a point", Kind::WRAPPED, 5, 5, 5, 5, 5, 5,
          {"#.",
           ".s"}},
-        {"level, right", Kind::LINE, 10, 5, 20, 5, 10, 5,
+        {"level, right", Kind::WRAPPED, 10, 5, 20, 5, 10, 5,
          {"##########.",
           ".ssssssssss"}},
-        {"level, left", Kind::LINE, 20, 5, 10, 5, 11, 5,
+        {"level, left", Kind::WRAPPED, 20, 5, 10, 5, 11, 5,
          {"##########.",
           ".ssssssssss"}},
-        {"level, left from the last column in the last row", Kind::LINE, 319, 239, 316, 239,
+        {"level, left from the last column in the last row", Kind::WRAPPED, 319, 239, 316, 239,
          317, 239,
          {"###"}},
-        {"level, left from the last column", Kind::LINE, 319, 100, 316, 100, 317, 100,
+        {"level, left from the last column", Kind::WRAPPED, 319, 100, 316, 100, 317, 100,
          {"###",
           ".ss"}},
-        {"vertical in the last column", Kind::LINE, 319, 3, 319, 0, 319, 0,
+        {"vertical in the last column", Kind::WRAPPED, 319, 3, 319, 0, 319, 0,
          {"#", "#", "#", "#"}},
-        {"steep, left from the last column", Kind::LINE, 319, 0, 317, 3, 318, 0,
+        {"steep, left from the last column", Kind::WRAPPED, 319, 0, 317, 3, 318, 0,
          {".#",
           "##",
           "#s",
           "#s",
           ".s"}},
-        {"shallow, left from the last column", Kind::LINE, 319, 5, 315, 6, 316, 5,
+        {"shallow, left from the last column", Kind::WRAPPED, 319, 5, 315, 6, 316, 5,
          {"####",
           "#sss",
           ".s.."}},
-        {"right into the last row", Kind::LINE, 0, 237, 3, 239, 0, 237,
+        {"right into the last row", Kind::WRAPPED, 0, 237, 3, 239, 0, 237,
          {"##..",
           ".##.",
           "..#s"}},
-        {"left from the last row: each span blackens the one before", Kind::LINE, 3, 239, 0, 236,
+        {"left from the last row: each span blackens the one before", Kind::WRAPPED, 3, 239, 0, 236,
          1, 236,
          {"#...",
           "#s..",
@@ -153,18 +150,6 @@ TEST_P(Line, LightsThePixelsOfTheWorkedExamples)
           "..ss"}},
     };
     expect_pictures(view(), cases);
-}
-
-TEST_P(Line, DrawsNothingUnlessBothEndsAreOnTheScreen)
-{
-    const int32_t ends[][4] = {
-        {0, 0, 320, 0}, {-1, 5, 10, 5}, {5, 0, 5, 240}, {5, -1, 5, 10}, {320, 240, 320, 240},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {10, 10, INT32_MAX, 10},
-    };
-    for (const auto &e : ends) {
-        draw_line(e[0], e[1], e[2], e[3], CYAN);
-    }
-    EXPECT_TRUE(picture::untouched(view()));
 }
 
 TEST_P(Line, CopiesAcrossOneEdgeOnlyWhenTheWholeLineIsBeyondIt)

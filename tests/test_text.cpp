@@ -1,4 +1,4 @@
-// test_text.cpp -- the stroke font, glyphs, text runs and centred text.
+// test_text.cpp -- the stroke font, glyphs and text runs.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -174,38 +174,13 @@ TEST_P(Text, GivesEveryCharacterItsCellGlyphOrNot)
     EXPECT_EQ(run.touched_outside(0, 0, 0, 0), 2 * 22);
 }
 
-TEST_P(Text, CentresByTheUnsignedWidthOfItsCells)
+TEST_P(Text, DrawsNothingForPensBeyondTheRange)
 {
-    struct Case {
-        int length;
-        int32_t scale;
-        int32_t x;
-    };
-    const Case cases[] = {{16, 5, 96}, {34, 5, 24}, {40, 5, 0}, {12, 10, 82}, {1, 0, 158}};
-    for (const Case &c : cases) {
-        const std::string text(c.length, 'L');
-        TestScreen expected(GetParam());
-        expected.make_current();
-        draw_text(text.c_str(), c.x, 100, c.scale, WHITE);
-        TestScreen centred(GetParam());
-        centred.make_current();
-        draw_text_centred(text.c_str(), 100, c.scale, WHITE);
-        EXPECT_TRUE(picture::same_pixels(centred, expected)) << c.length << " characters";
-        EXPECT_FALSE(picture::untouched(centred)) << c.length << " characters";
-    }
-}
-
-TEST_P(Text, DrawsNothingForTextTooWideOrPensBeyondTheRange)
-{
-    draw_text_centred(std::string(41, 'L').c_str(), 100, 5, WHITE);
-    draw_text_centred("L", 100, INT32_MAX, WHITE);
-    draw_text_centred("LL", 100, INT32_MAX - 2, WHITE);
     draw_text("LLLL", INT32_MAX - 10, 0, 5, WHITE);
     draw_text("LLLL", INT32_MIN, 0, INT32_MIN, WHITE);
     draw_text("8", 0, INT32_MAX, 5, WHITE);
     draw_text("8", 0, INT32_MIN, INT32_MAX, WHITE);
     draw_text(nullptr, 0, 0, 5, WHITE);
-    draw_text_centred(nullptr, 0, 5, WHITE);
     EXPECT_TRUE(picture::untouched(view()));
 }
 

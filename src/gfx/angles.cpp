@@ -9,12 +9,14 @@
 using gfx_internal::TURN;
 using gfx_internal::TurnTable;
 
-// The game's own values, entries 10 and 11 included; never computed.
+namespace {
+
+// Cosines x 1024 for the 8-degree steps 0..11: the game's own values, entries 10 and 11
+// included; never computed.
+constexpr int COS_TABLE_SIZE = 12;
 constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {
     1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0,
 };
-
-namespace {
 
 // The folding treats a quarter turn as 11 steps, which is what gives the doubled zeros.
 constexpr int32_t QUARTER_STEPS = 11;

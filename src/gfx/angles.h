@@ -8,9 +8,6 @@
 constexpr int STEP_SHIFT = 3;   // degrees >> 3 = 8-degree step
 constexpr int TABLE_SHIFT = 10; // table values are scaled by 1024
 
-// Cosines x 1024 for the 8-degree steps 0..11.
-constexpr int COS_TABLE_SIZE = 12;
-extern const int32_t COS_TABLE[COS_TABLE_SIZE];
 constexpr int32_t STEPS_PER_TURN = 45;
 
 // Cosine and sine x 1024 of an 8-degree step (degrees >> 3).

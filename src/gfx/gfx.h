@@ -1,5 +1,5 @@
-// gfx.h -- the line-drawn graphics layer: colours, shadowed spans, wrap-around lines, polar
-// segments, the stroke font and rock outlines.
+// gfx.h -- the line-drawn graphics layer: colours, shadowed wrap-around lines, polar segments,
+// the stroke font and rock outlines.
 // Every drawing operation draws into the global `screen` and reports nothing.
 #ifndef ORBITSHARD_GFX_H
 #define ORBITSHARD_GFX_H
@@ -34,11 +34,7 @@ public:
     HeldScreen &operator=(const HeldScreen &) = delete;
 };
 
-// Vertical run between two rows (either order), each pixel with a black shadow at (+1, +1).
-void draw_span(int32_t x, int32_t y1, int32_t y2, Colour colour);
-// One line, drawn only when both ends are on the screen.
-void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
-// The line plus at most one horizontal and one vertical wrap-around copy.
+// A line, each pixel with a black shadow at (+1, +1), plus at most one horizontal and one vertical wrap-around copy.
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
 // draw_wrapped_line twice, the second one pixel right and one down.
 void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
@@ -57,7 +53,6 @@ extern const Stroke STROKE_FONT[GLYPH_COUNT * STROKES_PER_GLYPH];
 
 void draw_glyph(char ch, int32_t x, int32_t y, int32_t scale, Colour colour);
 void draw_text(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour);
-void draw_text_centred(const char *text, int32_t y, int32_t scale, Colour colour);
 // draw_text twice, the second copy one pixel right and down, which makes the strokes bold.
 void draw_bold(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour);
 

@@ -167,7 +167,7 @@ private:
     State state_ = State::UNPREPARED;
 };
 
-// draw_line with the pen's colour, for a line whose ends are both known to be on the screen.
+// One line in the pen's colour, for a line whose ends are both known to be on the screen.
 void draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The copies of draw_wrapped_line for a line with an end off the screen.
 void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -301,27 +301,6 @@ inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, u
         at += pitch;
         count--;
     } while (count > 0);
-}
-
-// Rows top..bottom (top <= bottom) of column x, each pixel with its shadow one right and one
-// down, every store kept to the play field. The shadows all fall in column x + 1 and never on
-// this span's own pixels, so storing them as one run before the pixels leaves the same picture
-// as alternating shadow and pixel row by row.
-template <int BYTES>
-inline void store_span(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
-{
-    if (x >= -1 && x < LAST_COLUMN && top < LAST_ROW && bottom >= -1) {
-        const int32_t first = top < 0 ? 0 : top + 1;
-        const int32_t last = bottom < LAST_ROW ? bottom + 1 : LAST_ROW;
-        store_column<BYTES>(ink.pixels + first * ink.pitch + (x + 1) * BYTES, ink.pitch,
-                            last - first + 1, ink.shadow);
-    }
-    if (x >= 0 && x <= LAST_COLUMN && top <= LAST_ROW && bottom >= 0) {
-        const int32_t first = top < 0 ? 0 : top;
-        const int32_t last = bottom < LAST_ROW ? bottom : LAST_ROW;
-        store_column<BYTES>(ink.pixels + first * ink.pitch + x * BYTES, ink.pitch,
-                            last - first + 1, ink.pixel);
-    }
 }
 
 } // namespace gfx_internal

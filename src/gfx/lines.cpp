@@ -303,12 +303,6 @@ void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y
 
 } // namespace gfx_internal
 
-void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
-{
-    Pen pen(colour);
-    draw_line_with(pen, x1, y1, x2, y2);
-}
-
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
 {
     Pen pen(colour);

@@ -1,6 +1,5 @@
-// text.cpp -- lettering from the stroke font: one glyph, a line of text, centred text.
+// text.cpp -- lettering from the stroke font: one glyph, a line of text, bold text.
 #include <cstdint>
-#include <cstring>
 
 #include "game/int_math.h"
 #include "gfx/gfx_internal.h"
@@ -96,19 +95,6 @@ void draw_text(const char *text, int32_t x, int32_t y, int32_t scale, Colour col
         draw_glyph_with(pen, *at, static_cast<int32_t>(position), y, scale);
         position += advance;
     }
-}
-
-void draw_text_centred(const char *text, int32_t y, int32_t scale, Colour colour)
-{
-    if (text == nullptr) {
-        return;
-    }
-    // Unsigned on purpose: a text wider than the screen wraps round to a pen far beyond its
-    // right edge, where nothing is drawn. The halved value always fits a signed 32-bit pen.
-    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
-    const uint32_t width = length * (static_cast<uint32_t>(scale) + GLYPH_GAP);
-    const uint32_t x = (static_cast<uint32_t>(SCREEN_WIDTH) - width) / 2;
-    draw_text(text, static_cast<int32_t>(x), y, scale, colour);
 }
 
 void draw_bold(const char *text, int32_t x, int32_t y, int32_t scale, Colour colour)

@@ -28,6 +28,7 @@ const char WINDOW_TITLE[] = "Orbitshard";
 constexpr int FATAL_STATUS = 1;
 
 bool audio_open; // Mix_OpenAudio has succeeded
+int fullscreen_requested; // 0 once the full-screen mode has been refused
 constexpr Uint32 MS_PER_SECOND = 1000;
 constexpr long NS_PER_MS = 1000000;
 

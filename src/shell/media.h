@@ -14,7 +14,6 @@ extern const char ICON_PATH[];                      // the window icon (BMP, bla
 extern const char MUSIC_PATH[];                     // the music module (S3M)
 extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
 
-extern int fullscreen_requested;     // 0 once the full-screen mode has been refused
 extern SDL_Joystick *joystick;       // joystick 0, or null; never closed
 extern Mix_Chunk *effects[EFFECT_COUNT]; // the loaded effects, by EffectId
 extern Mix_Music *music_track;       // the looping music module

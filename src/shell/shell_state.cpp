@@ -25,7 +25,6 @@ const char LOG_FILE_NAME[] = "stderr.txt";
 
 FILE *log_stream;
 int sound_enabled;
-int fullscreen_requested;
 SDL_Joystick *joystick;
 SDL_Surface *screen;
 SDL_Surface *background;
