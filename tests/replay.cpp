@@ -7,12 +7,11 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/play_loop.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
 #include "shell/screen.h"
-#include "title/title.h"
+#include "shell/session.h"
 #include "harness.h"
 
 namespace replay {
@@ -159,6 +158,17 @@ void add_saved_game(const std::string &label, const std::string &path,
     fclose(file);
 }
 
+// Tells the observer which loop each frame belongs to.
+class LoopTracker : public SessionWatcher {
+public:
+    explicit LoopTracker(bool &title) : title_(title) {}
+    void title_starts() override { title_ = true; }
+    void play_starts() override { title_ = false; }
+
+private:
+    bool &title_;
+};
+
 void play_session(int index, const Session &session, const std::string &state_path,
                   const Observer &observe, std::vector<std::string> &trace)
 {
@@ -169,7 +179,6 @@ void play_session(int index, const Session &session, const std::string &state_pa
     harness::use_fake_effects();
     clear_world();
     srand(session.seed);
-    load_saved_game(state_path.c_str());
     int last_frame = 0;
     for (const ScriptEvent &scripted : session.events) {
         harness::at_frame(scripted.frame, scripted.event);
@@ -187,20 +196,9 @@ void play_session(int index, const Session &session, const std::string &state_pa
             observe(index, frame, title);
         }
     };
-    // As main runs them (play_until_quit), saving at every return to the title screen.
-    for (;;) {
-        title = true;
-        if (run_title_screen() != 0) {
-            break;
-        }
-        title = false;
-        if (run_game() != 0) {
-            break;
-        }
-        save_saved_game(state_path.c_str());
-    }
+    LoopTracker loops(title);
+    run_session(state_path.c_str(), &loops);
     harness::on_flip = nullptr;
-    save_saved_game(state_path.c_str());
     add_saved_game(label, state_path, trace);
 }
 

@@ -100,13 +100,12 @@ TEST(SavedAtTheTitle, AGameOverIsOnTheDiskBeforeTheQuit)
     harness::place_rock(1, 160, 120, 1); // on the ship
     save_saved_game(path.c_str());
     clear_world();
-    load_saved_game(path.c_str());
 
     harness::at_frame(1, harness::key_down(SDLK_SPACE)); // continue
     harness::frame_limit = 140;                          // the game is over by frame 102
     std::string on_disk;
     harness::on_flip = [&](int) { on_disk = read_file(path); };
-    play_until_quit(path.c_str());
+    run_session(path.c_str());
     harness::on_flip = nullptr;
     fclose(log);
     log_stream = nullptr;

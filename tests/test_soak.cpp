@@ -14,11 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/play_loop.h"
 #include "game/world.h"
 #include "shell/log.h"
-#include "shell/saved_game.h"
-#include "title/title.h"
+#include "shell/session.h"
 #include "harness.h"
 #include "program_runner.h"
 #include "world_invariants.h"
@@ -269,7 +267,8 @@ private:
     int title_wait = 1;
 };
 
-class Soak : public testing::Test {
+// Runs the program's sessions, setting up and checking every loop of them.
+class Soak : public testing::Test, public SessionWatcher {
 protected:
     void SetUp() override
     {
@@ -309,7 +308,7 @@ protected:
         }
     }
 
-    // What main does at a quit and the next start: save, a fresh process, load.
+    // Between two runs of the program: the world saved at the quit comes back from the file.
     void restart_program()
     {
         if (!world_invariants::survives_save_and_load(state_path)) {
@@ -318,50 +317,58 @@ protected:
         restarts++;
     }
 
-    int run_title(Player &player)
+    void title_starts() override
     {
         harness::reset();
+        if (watch.play_frames >= PLAY_FRAMES || !failure.empty()) {
+            // Played enough: this run of the program ends.
+            harness::push(harness::quit_event());
+            return;
+        }
+        title_visits++;
         watch.enter_title();
-        player.enter_title();
-        harness::on_flip = [&](int frame) {
+        soak_player->enter_title();
+        harness::on_flip = [this](int frame) {
             total_frames++;
             note(watch.after_title_frame());
             check_sounds();
-            player.title_frame(frame + 1);
+            soak_player->title_frame(frame + 1);
             if (frame > 1000) {
                 note("the title screen did not return");
                 harness::push(harness::key_down(SDLK_ESCAPE));
             }
         };
-        player.title_frame(1);
-        return run_title_screen();
+        soak_player->title_frame(1);
     }
 
-    int run_play(Player &player)
+    void play_starts() override
     {
+        soak_player->set_up_game();
         harness::reset();
         watch.enter_game();
-        player.enter_game();
-        harness::on_flip = [&](int) {
+        soak_player->enter_game();
+        harness::on_flip = [this](int) {
             total_frames++;
             note(watch.after_play_frame());
             check_sounds();
             if (failure.empty()) {
-                player.play_frame();
+                soak_player->play_frame();
             } else {
                 harness::push(harness::quit_event());
             }
         };
-        player.play_frame();
-        const int result = run_game();
+        soak_player->play_frame();
+    }
+
+    void play_ended(int result) override
+    {
         note(watch.after_game());
         if (resume_available == 0) {
             game_overs++;
         }
-        if (result != (player.quit_asked ? 1 : 0)) {
+        if (result != (soak_player->quit_asked ? 1 : 0)) {
             note("run_game's result does not say whether a quit was asked");
         }
-        return result;
     }
 
     const program_runner::ScratchDir scratch;
@@ -373,21 +380,16 @@ protected:
     int game_overs = 0;
     int restarts = 0;
     int title_visits = 0;
+    Player *soak_player = nullptr;
 };
 
 TEST_F(Soak, LongScriptedSessionKeepsEveryRuleOfTheWorld)
 {
     Player player(20011201);
+    soak_player = &player;
     while (watch.play_frames < PLAY_FRAMES && failure.empty()) {
-        title_visits++;
-        if (run_title(player) != 0) {
-            restart_program();
-            continue;
-        }
-        player.set_up_game();
-        if (run_play(player) != 0) {
-            restart_program();
-        }
+        run_session(state_path.c_str(), this);
+        restart_program();
     }
     ASSERT_EQ(failure, "");
     printf("soak: %ld play frames, %ld all frames, %d games, %d game overs, %d levels cleared "

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "game/world.h"
 #include "shell/log.h"
 #include "shell/media.h"
 #include "shell/saved_game.h"
@@ -16,7 +15,6 @@ namespace {
 const char MENU_DIR[] = "/usr/gp2x";
 const char MENU_PROGRAM[] = "/usr/gp2x/gp2xmenu";
 const char NULL_DEVICE[] = "/dev/null";
-constexpr int STATE_PATH_SIZE = 256;
 constexpr int STANDARD_STREAMS = 3; // descriptors 0, 1 and 2
 constexpr mode_t LOG_MODE = 0666;   // less the umask, as fopen would
 
@@ -65,18 +63,9 @@ int main(int, char **)
         log_stream = stderr;
     }
     init_media();
-    score = 0;
-    high_score = 0;
-    resume_available = 0;
     SDL_ShowCursor(0);
-
-    char state_path[STATE_PATH_SIZE];
-    snprintf(state_path, sizeof state_path, "%s", STATE_FILE_NAME);
-    load_saved_game(state_path);
-
-    play_until_quit(state_path);
-
-    save_saved_game(state_path);
+    // Every global of the world starts at 0, so the saved game is loaded into a clear world.
+    run_session(STATE_FILE_NAME);
     SDL_Quit();
     if (log_stream != stderr) {
         fclose(log_stream);

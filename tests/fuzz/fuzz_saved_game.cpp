@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "game/play_loop.h"
 #include "game/world.h"
 #include "harness.h"
 #include "loaded_world.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
-#include "title/title.h"
+#include "shell/session.h"
 #include "world_invariants.h"
 
 namespace {
@@ -77,13 +76,13 @@ void press_title_choice(Script &script, bool may_quit)
     }
 }
 
-// One title visit: waits `wait` frames, then the script's choice; 1 when it quit.
-int visit_title(world_invariants::Watch &watch, Script &script, int wait, bool may_quit)
+// Sets up one title visit: waits `wait` frames, then the script's choice.
+void visit_title(world_invariants::Watch &watch, Script &script, int wait, bool may_quit)
 {
     harness::reset();
     harness::frame_limit = FRAME_LIMIT;
     watch.enter_title();
-    harness::on_flip = [&](int frame) {
+    harness::on_flip = [&watch, &script, wait, may_quit](int frame) {
         const std::string problem = watch.after_title_frame();
         if (!problem.empty()) {
             broken("title frame " + std::to_string(frame) + ": " + problem);
@@ -98,7 +97,6 @@ int visit_title(world_invariants::Watch &watch, Script &script, int wait, bool m
     if (wait <= 1) {
         press_title_choice(script, may_quit);
     }
-    return run_title_screen();
 }
 
 // One frame's input from one script byte (and a button number after it).
@@ -136,13 +134,13 @@ void push_play_input(Script &script)
     }
 }
 
-// One play loop of at most `frames` frames, ended by `last_event`; 1 when it quit.
-int visit_game(world_invariants::Watch &watch, Script &script, int frames, const SDL_Event &last_event)
+// Sets up one play loop of at most `frames` frames, ended by `last_event`.
+void visit_game(world_invariants::Watch &watch, Script &script, int frames, const SDL_Event &last_event)
 {
     harness::reset();
     harness::frame_limit = FRAME_LIMIT;
     watch.enter_game();
-    harness::on_flip = [&](int frame) {
+    harness::on_flip = [&watch, &script, frames, last_event](int frame) {
         const std::string problem = watch.after_play_frame();
         if (!problem.empty()) {
             broken("play frame " + std::to_string(frame) + ": " + problem);
@@ -154,13 +152,54 @@ int visit_game(world_invariants::Watch &watch, Script &script, int frames, const
         }
     };
     push_play_input(script);
-    const int result = run_game();
-    const std::string problem = watch.after_game();
-    if (!problem.empty()) {
-        broken("after the game: " + problem);
-    }
-    return result;
 }
+
+// The session the script plays: two title visits, the second of which may quit, and two games,
+// the second ended by a quit; a title screen reached after that quits at once.
+class ScriptedSession : public SessionWatcher {
+public:
+    explicit ScriptedSession(Script &script) : script_(script) {}
+
+    void title_starts() override
+    {
+        if (titles_ == 0) {
+            // The world as the session loaded it.
+            loaded_world::check_ranges();
+            loaded_world::check_round_trip(resave_path);
+            visit_title(watch_, script_, 1 + script_.next() % 80, false);
+        } else if (titles_ == 1) {
+            visit_title(watch_, script_, 10, true);
+        } else {
+            harness::reset();
+            harness::push(harness::quit_event());
+        }
+        titles_++;
+    }
+
+    void play_starts() override
+    {
+        if (games_ == 0) {
+            visit_game(watch_, script_, FIRST_GAME_FRAMES, harness::key_down(SDLK_ESCAPE));
+        } else {
+            visit_game(watch_, script_, SECOND_GAME_FRAMES, harness::quit_event());
+        }
+        games_++;
+    }
+
+    void play_ended(int) override
+    {
+        const std::string problem = watch_.after_game();
+        if (!problem.empty()) {
+            broken("after the game: " + problem);
+        }
+    }
+
+private:
+    Script &script_;
+    world_invariants::Watch watch_;
+    int titles_ = 0;
+    int games_ = 0;
+};
 
 } // namespace
 
@@ -188,20 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     clear_world();
     srand(1);
 
-    load_saved_game(state_path.c_str());
-    loaded_world::check_ranges();
-    loaded_world::check_round_trip(resave_path);
-
     Script script(size > FILE_SIZE ? data + FILE_SIZE : nullptr, size > FILE_SIZE ? size - FILE_SIZE : 0);
-    world_invariants::Watch watch;
-    if (visit_title(watch, script, 1 + script.next() % 80, false) == 0 &&
-        visit_game(watch, script, FIRST_GAME_FRAMES, harness::key_down(SDLK_ESCAPE)) == 0 &&
-        visit_title(watch, script, 10, true) == 0) {
-        visit_game(watch, script, SECOND_GAME_FRAMES, harness::quit_event());
-    }
+    ScriptedSession session(script);
+    run_session(state_path.c_str(), &session);
 
     // What the game saves after any of this loads back sane, and then holds still.
-    save_saved_game(state_path.c_str());
     clear_world();
     load_saved_game(state_path.c_str());
     loaded_world::check_ranges();
