@@ -1,25 +1,85 @@
 # check_headers.cmake -- run by CTest as `cmake -DSOURCE_DIR=<repository> -P check_headers.cmake`:
-# the headers under src/ include one another in one direction only (no cycle), and the headers
-# at the bottom (the platform pieces and the world's data) include no header of the project.
+# every file under src/ keeps to the layers of layers.cmake, and the headers include one another
+# in one direction only (no cycle). -DPLANT=FILE=INCLUDE checks as if FILE (a path under src/)
+# also included INCLUDE (a path under src/, or <SDL.h> and the like), to prove that a bad include
+# is caught.
 cmake_minimum_required(VERSION 3.25)
-set(BOTTOM_HEADERS
-    shell/screen_size.h shell/screen.h shell/log.h shell/sound.h shell/pacing.h shell/buttons.h
-    shell/window.h shell/platform.h
-    game/world.h game/int_math.h)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h)
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.cpp)
+set(files ${headers} ${sources})
 set(failures "")
-foreach(header IN LISTS headers)
-    file(STRINGS ${SOURCE_DIR}/src/${header} lines REGEX "^#include \"")
+
+# The includes of each file: project headers by their path under src/, SDL's as <name>.
+foreach(file IN LISTS files)
+    file(STRINGS ${SOURCE_DIR}/src/${file} lines REGEX "^#include (\"|<SDL)")
     set(includes "")
     foreach(line IN LISTS lines)
-        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+        string(REGEX MATCH "^#include (\"[^\"]+\"|<[^>]+>)" included "${line}")
+        string(REGEX REPLACE "^#include \"?([^\"]+)\"?" "\\1" included "${included}")
         list(APPEND includes ${included})
     endforeach()
-    set(includes_of_${header} ${includes})
-    if(header IN_LIST BOTTOM_HEADERS AND includes)
-        string(APPEND failures "${header} is at the bottom yet includes ${includes}\n")
+    set(includes_of_${file} ${includes})
+endforeach()
+if(PLANT)
+    string(REGEX MATCH "^([^=]+)=(.+)$" planted "${PLANT}")
+    if(NOT planted OR NOT CMAKE_MATCH_1 IN_LIST files)
+        message(FATAL_ERROR "PLANT is FILE=INCLUDE with FILE a path under src/: ${PLANT}")
     endif()
+    list(APPEND includes_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+endif()
+
+function(layer_of path out)
+    string(REGEX REPLACE "/.*" "" folder "${path}")
+    list(FIND ORBITSHARD_LAYERS "${folder}" index)
+    set(${out} ${index} PARENT_SCOPE)
+endfunction()
+
+foreach(file IN LISTS files)
+    layer_of(${file} layer)
+    if(layer EQUAL -1)
+        string(APPEND failures "${file} lies in no layer of layers.cmake\n")
+        continue()
+    endif()
+    if(file MATCHES "^base/" AND file MATCHES "\\.cpp$")
+        string(APPEND failures "${file}: base/ holds headers only\n")
+    endif()
+    set(rule_file FALSE)
+    if(file MATCHES "^game/" AND NOT file IN_LIST ORBITSHARD_GAME_LOOP_FILES)
+        set(rule_file TRUE)
+    endif()
+    foreach(included IN LISTS includes_of_${file})
+        set(bad "")
+        if(included MATCHES "^<")
+            if(rule_file)
+                set(bad "a rule file sees no SDL")
+            endif()
+        elseif(NOT included IN_LIST headers)
+            set(bad "no header of src/")
+        elseif(file MATCHES "^base/")
+            set(bad "base/ includes nothing of the project")
+        elseif(file IN_LIST ORBITSHARD_BOTTOM_HEADERS AND NOT included MATCHES "^base/")
+            set(bad "a bottom header includes only base/")
+        elseif(rule_file AND NOT included MATCHES "^base/"
+               AND NOT included IN_LIST ORBITSHARD_BOTTOM_HEADERS
+               AND NOT included IN_LIST ORBITSHARD_RULE_HEADERS)
+            set(bad "a rule file includes only base/, the bottom headers and the rules' own")
+        elseif((included MATCHES "^title/" AND NOT file MATCHES "^title/"
+                OR included STREQUAL "shell/saved_game.h" AND NOT file MATCHES "^shell/saved_game")
+               AND NOT file IN_LIST ORBITSHARD_TOP_FILES)
+            set(bad "only main and its session include it")
+        else()
+            layer_of(${included} included_layer)
+            if(included_layer GREATER layer AND NOT "${file}=${included}" IN_LIST
+               ORBITSHARD_UPWARD_INCLUDES)
+                set(bad "it runs up the layers")
+            endif()
+        endif()
+        if(bad)
+            string(APPEND failures "${file} includes ${included}: ${bad}\n")
+        endif()
+    endforeach()
 endforeach()
 
 # Takes away, round after round, every header whose includes are all taken; what stays is on a
@@ -45,8 +105,11 @@ if(left)
     string(APPEND failures "headers on or behind an include cycle: ${left}\n")
 endif()
 
+# Printed as they are: an error message would be wrapped at its width.
 if(failures)
-    message(FATAL_ERROR "${failures}")
+    message("${failures}")
+    message(FATAL_ERROR "the sources under src/ break their layers")
 endif()
-list(LENGTH headers count)
-message(STATUS "${count} headers, included in one direction")
+list(LENGTH headers header_count)
+list(LENGTH sources source_count)
+message(STATUS "${header_count} headers and ${source_count} sources keep to the layers")

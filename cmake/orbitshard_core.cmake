@@ -47,13 +47,14 @@ if(EMSCRIPTEN)
     list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/platform_native.cpp)
     list(APPEND ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/web/platform_web.cpp)
 endif()
-# The rules see no SDL: they are compiled without its include path, and the stand-in headers of
-# cmake/no_sdl stop the build with an error if one of them reaches an SDL header all the same.
-set(ORBITSHARD_RULE_SOURCES
-    ${ORBITSHARD_ROOT}/src/game/spawning.cpp
-    ${ORBITSHARD_ROOT}/src/game/scoring.cpp
-    ${ORBITSHARD_ROOT}/src/game/world_update.cpp
-    ${ORBITSHARD_ROOT}/src/game/world_state.cpp)
+# The rules see no SDL: every file of src/game but the loop's (layers.cmake) is compiled without
+# its include path, and the stand-in headers of cmake/no_sdl stop the build with an error if one
+# of them reaches an SDL header all the same.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+file(GLOB ORBITSHARD_RULE_SOURCES CONFIGURE_DEPENDS ${ORBITSHARD_ROOT}/src/game/*.cpp)
+foreach(loop_file IN LISTS ORBITSHARD_GAME_LOOP_FILES)
+    list(REMOVE_ITEM ORBITSHARD_RULE_SOURCES ${ORBITSHARD_ROOT}/src/${loop_file})
+endforeach()
 list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_RULE_SOURCES})
 add_library(orbitshard_rules OBJECT ${ORBITSHARD_RULE_SOURCES})
 target_include_directories(orbitshard_rules PRIVATE

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/saved_game.h"
@@ -24,7 +24,7 @@ constexpr int32_t GAME_OVER_FRAMES = 100;
 constexpr int32_t EXTRA_LIFE_POINTS = 10000;
 constexpr int32_t MAX_LEVEL_ROCKS = 10;
 // Three shots and the ship break at most four rocks in a frame, each worth at most 50.
-constexpr int32_t POINTS_PER_FRAME_MAX = 4 * 50;
+constexpr int32_t POINTS_PER_FRAME_MAX = 4 * ROCK_POINTS_MAX;
 // Near the 32-bit limit awards saturate and the extra-life count no longer follows the score.
 constexpr int32_t SCORE_SATURATION = INT32_MAX - 1000;
 constexpr int32_t HEADING_STEP = 8;

@@ -6,7 +6,7 @@
 
 #include "game/frame_render.h"
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/world.h"
 #include "gfx/angles.h"
 #include "gfx/gfx.h"

@@ -4,14 +4,14 @@
 
 #include "game/play_loop.h"
 
+#include "base/int_math.h"
+#include "base/trig.h"
 #include "game/frame_render.h"
-#include "game/int_math.h"
 #include "game/rules.h"
 #include "game/world.h"
-#include "gfx/angles.h"
 #include "shell/buttons.h"
-#include "shell/pad.h"
 #include "shell/pacing.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
 #include "shell/window.h"
@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t TURN_STEP = 8;
 constexpr int32_t THRUST_POWER = 3;     // table value x 3 >> 10: at most 3/16 pixel per frame
 constexpr int FRICTION_FRAMES = 20;     // friction acts on every 20th frame only
+constexpr int64_t FRICTION_KEPT = 7;    // and keeps 7/8 of each speed
+constexpr int64_t FRICTION_PARTS = 8;
 
 // A rock centre inside this box (pixels, edges included) keeps the ship from returning.
 constexpr int32_t RESPAWN_BOX_LEFT = 96;
@@ -207,6 +209,12 @@ void turn_ship(const PlayState &play)
     }
 }
 
+// Widened so that no stored speed can overflow; the quotient truncates toward zero.
+int32_t slowed(int32_t speed)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(speed) * FRICTION_KEPT / FRICTION_PARTS);
+}
+
 void thrust_or_friction(const PlayState &play)
 {
     if (play.thrust_held != 0 && ship_active != 0) {
@@ -218,9 +226,8 @@ void thrust_or_friction(const PlayState &play)
         return;
     }
     if (play.frame_counter % FRICTION_FRAMES == 0) {
-        // Widened so that no stored speed can overflow; the quotient truncates toward zero.
-        ship_vx = static_cast<int32_t>(static_cast<int64_t>(ship_vx) * 7 / 8);
-        ship_vy = static_cast<int32_t>(static_cast<int64_t>(ship_vy) * 7 / 8);
+        ship_vx = slowed(ship_vx);
+        ship_vy = slowed(ship_vy);
     }
     stop_thrust_sound();
 }

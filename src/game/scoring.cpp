@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/rules.h"
 #include "game/world.h"
 #include "shell/sound.h"
@@ -16,13 +16,20 @@ constexpr int32_t SPARK_SPREAD = 14; // spark start offsets run 0..13 from the r
 // saved game holds one) sounds as the nearest real size.
 EffectId rock_effect(int32_t size)
 {
-    if (size <= 1) {
+    if (size <= ROCK_SIZE_MIN) {
         return ROCK_1;
     }
-    if (size >= 4) {
+    if (size >= ROCK_SIZE_MAX) {
         return ROCK_4;
     }
-    return static_cast<EffectId>(ROCK_1 + (size - 1));
+    return static_cast<EffectId>(ROCK_1 + (size - ROCK_SIZE_MIN));
+}
+
+// A size of -1 would divide by zero; such a rock scores nothing.
+int32_t rock_points(int64_t size)
+{
+    const int64_t divisor = size + 1;
+    return divisor != 0 ? static_cast<int32_t>(ROCK_POINTS / divisor) : 0;
 }
 
 } // namespace
@@ -47,9 +54,7 @@ void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count
     Rock &rock = rocks[index];
     const int64_t size = rock.size;
 
-    // A size of -1 would divide by zero; such a rock scores nothing.
-    const int64_t divisor = size + 1;
-    award_points(divisor != 0 ? static_cast<int32_t>(100 / divisor) : 0);
+    award_points(rock_points(size));
 
     const int64_t vx = static_cast<int64_t>(hit_vx) + rock.vx;
     const int64_t vy = static_cast<int64_t>(hit_vy) + rock.vy;
@@ -61,8 +66,8 @@ void shatter_rock(int index, int32_t hit_vx, int32_t hit_vy, int32_t spark_count
     rock.active = 0;
     play_effect(rock_effect(rock.size));
 
-    const int64_t corner_x = rock.x - 7 * size;
-    const int64_t corner_y = rock.y - 7 * size;
+    const int64_t corner_x = rock.x - ROCK_RADIUS_PER_SIZE * size;
+    const int64_t corner_y = rock.y - ROCK_RADIUS_PER_SIZE * size;
     // A size of 0 leaves no range to draw a spark speed from: the draw is made and counts as 0.
     const int64_t speed_range = 3 * size;
     for (int32_t i = 0; i < spark_count; i++) {

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
+#include "base/trig.h"
 #include "game/rules.h"
 #include "game/world.h"
-#include "gfx/angles.h"
 #include "shell/screen_size.h"
 #include "shell/sound.h"
 

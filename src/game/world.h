@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
-// --- World records. The saved-game file stores them raw, so field order and widths are fixed.
+#include "base/rock_shape.h"
+#include "base/trig.h"
 
-struct OutlinePoint {
-    int32_t inset;  // vertex pulled in from the full radius, 0..2
-    int32_t angle;  // vertex direction before the rock's heading, degrees
-};
+// --- World records (with OutlinePoint of base/rock_shape.h). The saved-game file stores them
+// field by field, so field order and widths are fixed.
 
 struct Rock {
     int32_t active;  // 1 = slot in use, 0 = free
@@ -21,7 +20,7 @@ struct Rock {
     int32_t vy;
     int32_t heading; // outline rotation, degrees 0..359
     int32_t spin;    // degrees added to heading every frame
-    OutlinePoint outline[6];
+    OutlinePoint outline[OUTLINE_POINTS];
 };
 
 struct Shot {
@@ -48,7 +47,6 @@ static_assert(sizeof(Rock) == 80, "Rock matches its saved-game record");
 constexpr int ROCK_SLOTS = 15;
 constexpr int SHOT_SLOTS = 3;
 constexpr int SPARK_SLOTS = 25;
-constexpr int OUTLINE_POINTS = 6;
 constexpr int BANNER_TEXT_SIZE = 24;
 
 // The ship lives in 1/16 pixel (its coordinates and speeds shifted right by 4 are pixels); its
@@ -62,7 +60,6 @@ constexpr int32_t SHIP_HOME_X = 2560;
 constexpr int32_t SHIP_HOME_Y = 1920;
 constexpr int32_t SHIP_HOME_HEADING = 90;
 
-constexpr int32_t FULL_TURN = 360;    // degrees; headings stay in 0..359
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
 
 // --- Ranges of the world's values: the rules make their values in them, and the saved-game
@@ -77,6 +74,9 @@ constexpr int32_t RESPAWN_FRAMES = 30;    // the pause after a lost ship
 constexpr int32_t GAME_OVER_FRAMES = 100; // the pause after the last ship, the longest countdown
 constexpr int32_t ROCK_SIZE_MIN = 1;      // the smallest rock, which breaks into nothing
 constexpr int32_t ROCK_SIZE_MAX = 4;
+// A rock of size n scores ROCK_POINTS / (n + 1) points, so the smallest scores the most.
+constexpr int32_t ROCK_POINTS = 100;
+constexpr int32_t ROCK_POINTS_MAX = ROCK_POINTS / (ROCK_SIZE_MIN + 1);
 constexpr int32_t ROCK_SPINS = 6;         // a rock's spin is drawn as one of -3..2
 constexpr int32_t ROCK_SPIN_MIN = -3;
 constexpr int32_t OUTLINE_INSETS = 3;     // a vertex's inset is drawn as one of 0..2

@@ -2,7 +2,7 @@
 // shots break rocks, a rock destroys the ship; and the level-clear rule.
 #include <algorithm>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/rules.h"
 #include "game/world.h"
 #include "shell/screen_size.h"
@@ -12,7 +12,6 @@ namespace {
 
 constexpr int ROCK_STEP_FRAMES = 4;   // rocks move on every fourth frame only
 constexpr int64_t SHOT_REACH = 5;     // half the shot's box
-constexpr int64_t ROCK_REACH_PER_SIZE = 7;
 constexpr int32_t SHIP_REACH = 12;    // half the ship's box, the same for every rock size
 constexpr int32_t SHIP_HIT_SPARKS = 25;
 constexpr int GAME_OVER_VOICES = 3;
@@ -32,7 +31,7 @@ int32_t wrap_coordinate(int32_t value, int32_t span)
 // Compared as they are, without regard to wrap-around; edges count as a hit.
 bool shot_meets_rock(const Shot &shot, const Rock &rock)
 {
-    const int64_t reach = ROCK_REACH_PER_SIZE * rock.size;
+    const int64_t reach = int64_t{ROCK_RADIUS_PER_SIZE} * rock.size;
     return shot.x + SHOT_REACH >= rock.x - reach && shot.x - SHOT_REACH <= rock.x + reach &&
            shot.y + SHOT_REACH >= rock.y - reach && shot.y - SHOT_REACH <= rock.y + reach;
 }

@@ -1,65 +1,14 @@
-// angles.cpp -- the 8-degree cosine table, the folded sine and cosine, and polar segments.
+// angles.cpp -- polar points and polar segments.
 #include <cstdint>
 
 #include "gfx/angles.h"
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "gfx/gfx_internal.h"
 
-using gfx_internal::TURN;
-using gfx_internal::TurnTable;
-
 namespace {
 
-// Cosines x 1024 for the 8-degree steps 0..11: the game's own values, entries 10 and 11
-// included; never computed.
-constexpr int COS_TABLE_SIZE = 12;
-constexpr int32_t COS_TABLE[COS_TABLE_SIZE] = {
-    1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0,
-};
-
-// The folding treats a quarter turn as 11 steps, which is what gives the doubled zeros.
-constexpr int32_t QUARTER_STEPS = 11;
-constexpr int32_t HALF_STEPS = 22;
-constexpr int32_t THREE_QUARTER_STEPS = 33;
 constexpr int64_t TABLE_SCALE = int64_t{1} << TABLE_SHIFT;
-
-constexpr int32_t folded_cosine(int32_t b)
-{
-    if (b <= QUARTER_STEPS) {
-        return COS_TABLE[b];
-    }
-    if (b <= HALF_STEPS) {
-        return -COS_TABLE[HALF_STEPS - b];
-    }
-    if (b <= THREE_QUARTER_STEPS) {
-        return -COS_TABLE[b - HALF_STEPS];
-    }
-    return COS_TABLE[STEPS_PER_TURN - b];
-}
-
-constexpr TurnTable fold_turn()
-{
-    TurnTable table{};
-    for (int32_t b = 0; b < STEPS_PER_TURN; b++) {
-        table.cosine[b] = folded_cosine(b);
-        table.sine[b] = -folded_cosine((b + QUARTER_STEPS) % STEPS_PER_TURN);
-    }
-    return table;
-}
-
-} // namespace
-
-const TurnTable gfx_internal::TURN = fold_turn();
-
-namespace {
-
-// Steps repeat every turn; negative ones are reduced into the same 0..44 so that nothing can
-// index outside the table.
-int32_t step_in_turn(int32_t step)
-{
-    return static_cast<int32_t>(floor_mod(step, STEPS_PER_TURN));
-}
 
 // An arithmetic shift right by 10 (division by 1024 rounding toward minus infinity) of a
 // product of a 32-bit radius and a table value. The offset, a multiple of 1024 larger than any
@@ -72,16 +21,6 @@ int64_t scaled_down(int64_t product)
 }
 
 } // namespace
-
-int32_t cos_step(int32_t step)
-{
-    return TURN.cosine[step_in_turn(step)];
-}
-
-int32_t sin_step(int32_t step)
-{
-    return TURN.sine[step_in_turn(step)];
-}
 
 bool polar_point(int32_t r, int64_t angle_sum, int32_t cx, int32_t cy, int32_t &x, int32_t &y)
 {

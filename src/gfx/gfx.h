@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/world.h"
+#include "base/rock_shape.h"
 
 // Packed colour: red in bits 0-7, green in 8-15, blue in 16-23.
 typedef uint32_t Colour;

@@ -9,7 +9,7 @@
 
 #include <SDL.h>
 
-#include "gfx/angles.h"
+#include "base/trig.h"
 #include "gfx/gfx.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
@@ -188,13 +188,6 @@ inline void draw_wrapped_line(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int3
         draw_wrapped_copies(pen, x1, y1, x2, y2);
     }
 }
-
-// The cosine and sine x 1024 of every step of the turn, the table folded once (angles.cpp).
-struct TurnTable {
-    int32_t cosine[STEPS_PER_TURN];
-    int32_t sine[STEPS_PER_TURN];
-};
-extern const TurnTable TURN;
 
 // The values the world keeps (radii of a few dozen pixels, the sum of two angles of 0..359,
 // centres near the screen) by a wide margin: there every product and sum of a polar point fits

@@ -1,20 +1,19 @@
 // rock_outline.cpp -- a rock as six grey edges, each shaded by its start vertex's direction.
 #include <cstdint>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "gfx/angles.h"
 #include "gfx/gfx_internal.h"
 
 namespace {
 
-constexpr int32_t FULL_RADIUS = 7;    // radius units of a vertex with no inset
 constexpr int32_t SHADE_PERIOD = 180; // a direction and its opposite shade alike
 constexpr int32_t SHADE_FULL = 255;
 constexpr int32_t SHADE_RISE = 120;   // degrees from black to white; greys above 255 clamp
 
 // Sizes and insets this far either way keep every radius a near one.
 constexpr int32_t NEAR_FACTOR = 1 << 7;
-static_assert((NEAR_FACTOR + FULL_RADIUS) * NEAR_FACTOR <= gfx_internal::NEAR_RADIUS,
+static_assert((NEAR_FACTOR + ROCK_RADIUS_PER_SIZE) * NEAR_FACTOR <= gfx_internal::NEAR_RADIUS,
               "a near rock's radii are near ones");
 
 // The world's headings, sizes by a wide margin and centres near the screen: every vertex whose
@@ -49,7 +48,7 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         if (near_rock && is_near_vertex(point)) {
             // The direction is 0..718.
             const int32_t direction = heading + point.angle;
-            gfx_internal::near_polar_point((FULL_RADIUS - point.inset) * size, direction, x, y,
+            gfx_internal::near_polar_point((ROCK_RADIUS_PER_SIZE - point.inset) * size, direction, x, y,
                                            vx[k], vy[k]);
             placed[k] = true;
             grey = static_cast<int32_t>(static_cast<uint32_t>(direction) % SHADE_PERIOD
@@ -57,7 +56,7 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         } else {
             // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
             // range leaves out the two edges that meet at it.
-            const int64_t radius = (int64_t{FULL_RADIUS} - point.inset) * size;
+            const int64_t radius = (int64_t{ROCK_RADIUS_PER_SIZE} - point.inset) * size;
             const int64_t direction = static_cast<int64_t>(heading) + point.angle;
             placed[k] = radius >= INT32_MIN && radius <= INT32_MAX
                 && polar_point(static_cast<int32_t>(radius), direction, x, y, vx[k], vy[k]);

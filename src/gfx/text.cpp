@@ -1,7 +1,7 @@
 // text.cpp -- lettering from the stroke font: one glyph, a line of text, bold text.
 #include <cstdint>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "gfx/gfx_internal.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "shell/media.h"
 
-#include "game/world.h"
 #include "shell/log.h"
 #include "shell/media_check.h"
 #include "shell/pad.h"
@@ -215,7 +214,6 @@ void open_audio()
 
 void init_media()
 {
-    score = 0;
     sound_enabled = 1;
     fullscreen_requested = 1;
 

@@ -4,9 +4,9 @@
 #define ORBITSHARD_MEDIA_H
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "shell/sound.h"
+#include "shell/sound_handles.h"
 
 extern const char MEDIA_DIR[];                      // the folder every media path lies in
 extern const char BACKGROUND_PATH[];                // the background image (BMP)
@@ -15,8 +15,6 @@ extern const char MUSIC_PATH[];                     // the music module (S3M)
 extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
 
 extern SDL_Joystick *joystick;       // joystick 0, or null; never closed
-extern Mix_Chunk *effects[EFFECT_COUNT]; // the loaded effects, by EffectId
-extern Mix_Music *music_track;       // the looping music module
 
 // Seeds rand(), opens video, joystick, audio and loads the media; exits with status 1 on a
 // fatal failure, after a message on log_stream.

@@ -11,11 +11,13 @@
 
 #include "shell/saved_game.h"
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/platform.h"
 #include "shell/screen_size.h"
+
+const char STATE_FILE_NAME[] = "orbitshard-state.dat";
 
 namespace {
 

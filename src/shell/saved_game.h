@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "game/world.h"
+
 extern const char STATE_FILE_NAME[]; // the saved game, in the current directory
 
 // Limits a loaded world is kept within beyond the world's own ranges (game/world.h).
-// The most a rock scores (size 1): any score up to here can take one more award.
-constexpr int32_t SCORE_MAX = INT32_MAX - 50;
+// Any score up to here can take one more award.
+constexpr int32_t SCORE_MAX = INT32_MAX - ROCK_POINTS_MAX;
 // Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the
 // velocity sums of a breaking rock all stay far inside 32 bits.
 constexpr int32_t SPEED_MAX = 1 << 24;

@@ -1,9 +1,8 @@
-// shell_state.cpp -- the shell's globals and the fixed file paths.
+// shell_state.cpp -- the shell's globals and the fixed paths of the log and the media.
 #include "shell/log.h"
 #include "shell/media.h"
-#include "shell/saved_game.h"
 #include "shell/screen.h"
-#include "shell/sound.h"
+#include "shell/sound_handles.h"
 
 const char MEDIA_DIR[] = "data";
 const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
@@ -20,7 +19,6 @@ const char *const EFFECT_PATHS[EFFECT_COUNT] = {
     "./data/sounds/gameover.wav",  // GAME_OVER
     "./data/sounds/extralife.wav", // EXTRA_LIFE
 };
-const char STATE_FILE_NAME[] = "orbitshard-state.dat";
 const char LOG_FILE_NAME[] = "stderr.txt";
 
 FILE *log_stream;

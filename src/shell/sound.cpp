@@ -2,7 +2,7 @@
 // Every operation is silent while sound_enabled is 0 and never examines a mixer result.
 #include "shell/sound.h"
 
-#include "shell/media.h"
+#include "shell/sound_handles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/int_math.h"
+#include "base/int_math.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/buttons.h"
