@@ -14,7 +14,6 @@ extern const char ICON_PATH[];                      // the window icon (BMP, bla
 extern const char MUSIC_PATH[];                     // the music module (S3M)
 extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
 
-extern SDL_Joystick *joystick;       // joystick 0, or null; never closed
 
 // Seeds rand(), opens video, joystick, audio and loads the media; exits with status 1 on a
 // fatal failure, after a message on log_stream.

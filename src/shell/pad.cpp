@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "shell/media.h"
-
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0
 #endif

@@ -21,6 +21,7 @@ struct InputState {
 };
 
 extern InputState input_state; // kept for the whole run, across both loops
+extern SDL_Joystick *joystick; // joystick 0, or null; never closed
 
 // Before the joystick subsystem starts: on the desktop, asks the compatibility library to
 // present every pad SDL 2 knows with one numbering (and to leave out those it does not know).

@@ -1,6 +1,7 @@
 // shell_state.cpp -- the shell's globals and the fixed paths of the log and the media.
 #include "shell/log.h"
 #include "shell/media.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 #include "shell/sound_handles.h"
 
