@@ -78,6 +78,7 @@ Uint32 start_up_seed()
     va_start(args, headline);
     vfprintf(log_stream, headline, args);
     va_end(args);
+    // "occured" is the message's own spelling, kept on purpose.
     fprintf(log_stream, "The Simple DirectMedia error that occured was:\n%s\n\n", SDL_GetError());
 }
 
@@ -131,6 +132,7 @@ void open_joystick()
     SDL_ClearError();
     joystick = SDL_JoystickOpen(0);
     if (joystick == nullptr) {
+        // The message counts joysticks from 1: joystick 1 is index 0.
         log_sdl_error("\nWarning: Could not open joystick 1.\n");
     }
     start_pad(joystick);
@@ -168,6 +170,7 @@ void load_background()
     SDL_ClearError();
     background = SDL_DisplayFormat(image);
     if (background == nullptr) {
+        // "imageto", without its space, is the message's own, kept on purpose.
         log_sdl_error("\nError: I couldn't convert the background imageto the display format!\n");
         exit_fatally();
     }
