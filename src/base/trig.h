@@ -20,7 +20,7 @@ constexpr TurnTable fold_turn()
 {
     // Cosines x 1024 for the steps 0..11: the game's own values, entries 10 and 11 included;
     // never computed.
-    constexpr int32_t COSINES[] = {1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0};
+    constexpr int32_t COS_TABLE[] = {1024, 1014, 984, 935, 868, 784, 685, 572, 448, 316, 117, 0};
     // The folding treats a quarter turn as 11 steps, which is what gives the doubled zeros.
     constexpr int32_t QUARTER_STEPS = 11;
     constexpr int32_t HALF_STEPS = 22;
@@ -28,13 +28,13 @@ constexpr TurnTable fold_turn()
     TurnTable table{};
     for (int32_t b = 0; b < STEPS_PER_TURN; b++) {
         if (b <= QUARTER_STEPS) {
-            table.cosine[b] = COSINES[b];
+            table.cosine[b] = COS_TABLE[b];
         } else if (b <= HALF_STEPS) {
-            table.cosine[b] = -COSINES[HALF_STEPS - b];
+            table.cosine[b] = -COS_TABLE[HALF_STEPS - b];
         } else if (b <= THREE_QUARTER_STEPS) {
-            table.cosine[b] = -COSINES[b - HALF_STEPS];
+            table.cosine[b] = -COS_TABLE[b - HALF_STEPS];
         } else {
-            table.cosine[b] = COSINES[STEPS_PER_TURN - b];
+            table.cosine[b] = COS_TABLE[STEPS_PER_TURN - b];
         }
     }
     for (int32_t b = 0; b < STEPS_PER_TURN; b++) {
