@@ -34,7 +34,8 @@ public:
     HeldScreen &operator=(const HeldScreen &) = delete;
 };
 
-// A line, each pixel with a black shadow at (+1, +1), plus at most one horizontal and one vertical wrap-around copy.
+// A line, each pixel with a black shadow at (+1, +1), plus at most one horizontal and one
+// vertical wrap-around copy.
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
 // draw_wrapped_line twice, the second one pixel right and one down.
 void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);

@@ -48,8 +48,8 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         if (near_rock && is_near_vertex(point)) {
             // The direction is 0..718.
             const int32_t direction = heading + point.angle;
-            gfx_internal::near_polar_point((ROCK_RADIUS_PER_SIZE - point.inset) * size, direction, x, y,
-                                           vx[k], vy[k]);
+            gfx_internal::near_polar_point((ROCK_RADIUS_PER_SIZE - point.inset) * size, direction,
+                                           x, y, vx[k], vy[k]);
             placed[k] = true;
             grey = static_cast<int32_t>(static_cast<uint32_t>(direction) % SHADE_PERIOD
                                         * SHADE_FULL / SHADE_RISE);
