@@ -2,7 +2,7 @@
 # deb_install_test.sh -- installs the built package in a clean Debian root, as a player would with
 # apt, plays it through its installed command, then removes and purges it and checks that nothing
 # of it is left. Once with the SDL 1.2 that apt chooses, once with the SDL 2 compatibility shim.
-# Usage: tests/deb_install_test.sh PACKAGE.deb
+# Usage: tests/install/deb_install_test.sh PACKAGE.deb
 # Every case works on a fresh copy of the cached clean root of scripts/clean-root.sh.
 # Exit status 77 means the test could not run here (the reason is printed).
 set -eu
@@ -14,7 +14,7 @@ fi
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_process.sh"
-. "$here/../scripts/clean-root.sh"
+. "$here/../../scripts/clean-root.sh"
 export LC_ALL=C
 
 fail() {
