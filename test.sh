@@ -15,7 +15,9 @@ case "${1:-}" in
     *) echo "usage: $0 [--clang]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh test
-jobs=$(nproc)
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the jobs, as for the ARM check.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+test_jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 fuzz_seconds=${ORBITSHARD_FUZZ_SECONDS:-60}
 
 status=0
@@ -26,14 +28,14 @@ summary=()
 run_suite() {
     local name=$1 source=$2 dir=$3
     shift 3
-    if ! cmake -S "$source" -B "$dir" --preset "$name" "$@" >/dev/null || ! cmake --build "$dir" -j"$jobs"; then
+    if ! cmake -S "$source" -B "$dir" --preset "$name" "$@" >/dev/null || ! cmake --build "$dir" -j"$build_jobs"; then
         summary+=("$(printf '%-9s %-16s not built' "$name" "$dir/")")
         status=1
         return 0
     fi
     local report=$PWD/$dir/test-report.xml ctest_ok=1 results_status=0 results line
     rm -f "$report"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --output-junit "$report" || ctest_ok=0
+    ctest --test-dir "$dir" --output-on-failure -j"$test_jobs" --output-junit "$report" || ctest_ok=0
     results=$(scripts/ctest_results.py "$report") || results_status=$?
     if [ "$results_status" -gt 1 ]; then
         summary+=("$(printf '%-9s %-16s ctest left no report to read: see above' "$name" "$dir/")")
