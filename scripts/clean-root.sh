@@ -43,6 +43,8 @@ clean_root_make() {
     shift 2
     mkdir -p "$(dirname "$clean_root_dir")"
     clean_root_new=$(mktemp -d "$(dirname "$clean_root_dir")/.new.XXXXXX")
+    # mktemp makes it for its owner alone; a root's / is for everyone to walk.
+    chmod 755 "$clean_root_new"
     if ! debootstrap --variant=minbase "$@" "$suite" "$clean_root_new" "$mirror" \
             >"$clean_root_log" 2>&1; then
         tail -n 30 "$clean_root_log" >&2
