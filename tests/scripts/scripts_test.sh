@@ -140,6 +140,8 @@ EOF
 }
 
 check_test_summary() {
+    # As in the package's clean build root, which has no python.
+    [ -x /usr/bin/python3 ] || skip "test.sh reads ctest's reports with Debian's python3"
     copy_script test.sh
     write_projects
     status=0

@@ -4,7 +4,7 @@ foreach(case IN ITEMS play_without_display play_settings test_summary build_deb_
     add_test(NAME scripts.${case}
         COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/scripts_test.sh" ${case}
                 "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}/scripts-test")
-    set_tests_properties(scripts.${case} PROPERTIES TIMEOUT 120)
+    set_tests_properties(scripts.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()
 # The reader of ctest's JUnit reports (scripts/ctest_results.py), on a real ctest run.
 find_program(ORBITSHARD_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
