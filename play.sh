@@ -4,6 +4,7 @@
 # installed launcher gives (dist/launch-settings.sh). ./play.sh --window starts in a window.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=dist/launch-settings.sh
 . dist/launch-settings.sh
 orbitshard_need_display ./play.sh
 scripts/install-deps.sh build

@@ -1,4 +1,5 @@
 # launch-settings.sh -- what the installed launcher and ./play.sh decide alike before the game
+# shellcheck shell=sh
 # starts: that there is a display to play on, and how the SDL compatibility library the game runs
 # on shows its window. play.sh sources this file; the launcher carries a copy of it.
 
@@ -29,6 +30,7 @@ orbitshard_window_scale() {
         echo 3
         return
     fi
+    # shellcheck disable=SC2086 # split into its width and height
     set -- "$1" $size
     width=$2 height=$3
     if [ "$1" = yes ]; then

@@ -7,7 +7,8 @@
 #   one left unfinished is made anew. Nothing is written into the clone: the clone is mounted
 #   read-only inside the root, and the build and the tests' files stay in the root.
 #   CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the jobs (default: every core);
-#   ORBITSHARD_ARM_MIRROR names a Debian mirror other than debootstrap's own.
+#   ORBITSHARD_ARM_MIRROR names a Debian mirror other than the one apt uses here. The root is of
+#   this machine's own Debian release.
 # Exits 0 when every test passes or skips for a reason expected under emulation, and also when
 # this machine cannot run the check (saying why); 1 otherwise. The last line is the summary.
 #
@@ -15,41 +16,28 @@
 # (Linux 6.7 and later give each one its own binfmt_misc), so nothing is registered on the
 # machine and the registration ends with the check.
 set -euo pipefail
+script_name="arm-check"
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-SUITE=bookworm
 ARCH=armel
 # Skips expected under emulation: no valgrind on armel, no X server in the root (run under
 # emulation, Xvfb, xdotool and ImageMagick miss the end-to-end tests' time limits), and no page
-# of the browser build nor a browser to play it in.
-EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*")
+# of the browser build nor a browser to play it in; the lint tools, which check the source and
+# not the platform, are not installed there.
+EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*" "lint.*")
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
 # The suites run there. AddressSanitizer cannot run under qemu-user (its shadow memory does not fit
 # the emulated 32-bit address space), so the sanitized suite has UndefinedBehaviorSanitizer alone.
+# Each is a configure preset of CMakePresets.json.
 SUITES="release undefined"
-suite_options() {
-    case "$1" in
-        release) echo -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=ON -DORBITSHARD_BENCH=ON ;;
-        undefined) echo -DCMAKE_BUILD_TYPE=Debug -DORBITSHARD_TESTS=ON -DORBITSHARD_SANITIZE=ON \
-            -DORBITSHARD_SANITIZERS=undefined ;;
-    esac
-}
 MIN_KERNEL_MAJOR=6
 MIN_KERNEL_MINOR=7
 
-say() { echo "arm-check: $*"; }
-skip() {
-    say "SKIPPED: $*"
-    exit 0
-}
-fail() {
-    say "FAILED: $*" >&2
-    exit 1
-}
-
 # --- Inside the namespace: runs as root of the user namespace, with a fresh /proc.
 if [ "${1:-}" = --in-namespace ]; then
-    cache=$2 repo=$3
+    cache=$2 repo=$3 suite=$4
     root=$cache/root
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     # The F flag opens the interpreter now, from this machine, so the root needs no copy of it.
@@ -63,7 +51,7 @@ if [ "${1:-}" = --in-namespace ]; then
         # debootstrap's device-node check fails in a user namespace; stage one made the nodes.
         # It mounts and unmounts the root's /proc itself, so the mounts below come after it.
         in_root container=lxc chroot "$root" /debootstrap/debootstrap --second-stage
-        echo "$SUITE $ARCH" >"$cache/ready"
+        echo "$suite $ARCH" >"$cache/ready"
     fi
 
     mount -t proc proc "$root/proc"
@@ -82,20 +70,18 @@ if [ "${1:-}" = --in-namespace ]; then
     jobs=$(nproc)
     build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
     test_jobs=${CTEST_PARALLEL_LEVEL:-$jobs}
-    for suite in $SUITES; do
-        build=$BUILD_IN_ROOT-$suite
+    for preset in $SUITES; do
+        build=$BUILD_IN_ROOT-$preset
         rm -rf "${root:?}$build"
         started=$SECONDS
-        # shellcheck disable=SC2046 # the options are words without spaces
-        in_root chroot "$root" cmake -S "$SOURCE_IN_ROOT" -B "$build" $(suite_options "$suite") \
-            >/dev/null
+        in_root chroot "$root" cmake -S "$SOURCE_IN_ROOT" -B "$build" --preset "$preset" >/dev/null
         in_root chroot "$root" cmake --build "$build" -j"$build_jobs"
-        say "$suite: configured and built in $((SECONDS - started)) s"
+        say "$preset: configured and built in $((SECONDS - started)) s"
         started=$SECONDS
         in_root chroot "$root" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
             --output-junit "$build/results.xml" || true
-        say "$suite: tests ran in $((SECONDS - started)) s"
-        cp "$root$build/results.xml" "$cache/results-$suite.xml"
+        say "$preset: tests ran in $((SECONDS - started)) s"
+        cp "$root$build/results.xml" "$cache/results-$preset.xml"
     done
     exit 0
 fi
@@ -109,15 +95,19 @@ case "$cache/" in
 esac
 
 [ "$(id -u)" -eq 0 ] ||
-    skip "needs root (debootstrap and apt make files of several owners in the root)"
+    skip_step "needs root (debootstrap and apt make files of several owners in the root)"
 IFS=.- read -r major minor _ <<<"$(uname -r)"
 if [ "$major" -lt "$MIN_KERNEL_MAJOR" ] ||
     { [ "$major" -eq "$MIN_KERNEL_MAJOR" ] && [ "$minor" -lt "$MIN_KERNEL_MINOR" ]; }; then
-    skip "Linux $(uname -r) gives a user namespace no binfmt_misc of its own" \
+    skip_step "Linux $(uname -r) gives a user namespace no binfmt_misc of its own" \
         "(Linux $MIN_KERNEL_MAJOR.$MIN_KERNEL_MINOR or later)"
 fi
-command -v unshare >/dev/null 2>&1 || skip "unshare (util-linux) is not installed"
+command -v unshare >/dev/null 2>&1 || skip_step "unshare (util-linux) is not installed"
 "$here/install-deps.sh" arm || fail "the packages to make the root could not be installed"
+# shellcheck source=scripts/clean-root.sh
+. "$here/clean-root.sh"
+clean_root_check || skip_step "$clean_root_missing"
+mirror=${ORBITSHARD_ARM_MIRROR:-$mirror}
 
 mkdir -p "$cache"
 exec 9>"$cache/lock"
@@ -131,6 +121,7 @@ enter_namespace() {
     mkfifo -m 600 "$fifo"
     # Held open at both ends here, so that neither side waits for the other to open it.
     exec 8<>"$fifo"
+    # shellcheck disable=SC2016 # the inner shell expands them
     unshare --user -- bash -c 'read -r _ <"$1"; shift; exec unshare --mount --pid --fork --mount-proc "$@"' \
         _ "$fifo" "$@" &
     local pid=$! tries=0
@@ -155,12 +146,12 @@ enter_namespace() {
 # Can this machine give a namespace of ours its own binfmt_misc? (User namespaces can be disabled.)
 if ! enter_namespace sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' \
     >/dev/null 2>&1; then
-    skip "a user namespace of this script's own cannot be made or cannot mount binfmt_misc here"
+    skip_step "a user namespace of this script's own cannot be made or cannot mount binfmt_misc here"
 fi
 
 started=$SECONDS
 root=$cache/root
-if [ -e "$cache/ready" ] && [ "$(cat "$cache/ready")" = "$SUITE $ARCH" ] && [ -x "$root/bin/sh" ]; then
+if [ -e "$cache/ready" ] && [ "$(cat "$cache/ready")" = "$suite $ARCH" ] && [ -x "$root/bin/sh" ]; then
     say "reusing the $ARCH root in $root"
 else
     rm -f "$cache/ready"
@@ -168,46 +159,36 @@ else
         say "removing the unfinished root in $root"
         rm -rf --one-file-system "$root"
     fi
-    say "first stage of a Debian $SUITE $ARCH root in $root"
-    debootstrap --foreign --arch="$ARCH" --variant=minbase "$SUITE" "$root" \
-        ${ORBITSHARD_ARM_MIRROR:+"$ORBITSHARD_ARM_MIRROR"} >"$cache/debootstrap.log" 2>&1 ||
-        fail "debootstrap failed; see $cache/debootstrap.log"
+    say "first stage of a Debian $suite $ARCH root in $root"
+    clean_root_make "$root" "$cache/debootstrap.log" --foreign --arch="$ARCH"
     say "first stage done after $((SECONDS - started)) s"
 fi
 
 rm -f "$cache"/results-*.xml
-enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" ||
+enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" "$suite" ||
     fail "the work in the $ARCH root failed (see above)"
 
-# Counts from CTest's JUnit reports: one <testcase> each, with a status attribute.
-names_with() { sed -n "s/.*<testcase name=\"\([^\"]*\)\".*status=\"$2\".*/\1/p" "$1"; }
-passed=0 failed_names="" skipped=0 unexpected=""
-for suite in $SUITES; do
-    results=$cache/results-$suite.xml
-    [ -e "$results" ] || fail "the $suite tests in the $ARCH root left no results"
-    passed=$((passed + $(names_with "$results" run | wc -l)))
-    failed_names+=$(names_with "$results" fail | sed "s|^| $suite/|" | tr -d '\n')
-    while read -r name; do
-        skipped=$((skipped + 1))
-        expected=0
-        for pattern in "${EXPECTED_SKIPS[@]}"; do
-            # shellcheck disable=SC2254 # the patterns are meant to match
-            case "$name" in $pattern) expected=1 ;; esac
-        done
-        [ $expected -eq 1 ] || unexpected+=" $suite/$name"
-    done < <(names_with "$results" disabled; names_with "$results" notrun)
+# What the two suites' JUnit reports say, each test named by its suite.
+reports=() expected=()
+for preset in $SUITES; do
+    results=$cache/results-$preset.xml
+    [ -e "$results" ] || fail "the $preset tests in the $ARCH root left no results"
+    reports+=("$preset=$results")
 done
-failed=$(wc -w <<<"$failed_names")
+for pattern in "${EXPECTED_SKIPS[@]}"; do
+    expected+=(--expect-skip "$pattern")
+done
+status=0
+summary=$("$here/ctest_results.py" --expected-skips-only "${expected[@]}" "${reports[@]}") ||
+    status=$?
+[ "$status" -le 1 ] || fail "the $ARCH root's JUnit reports could not be read"
 
 say "$ARCH check took $((SECONDS - started)) s"
-status=0
-if [ "$failed" -ne 0 ]; then
-    say "failed on $ARCH:$failed_names"
-    status=1
-fi
-if [ -n "$unexpected" ]; then
-    say "skipped on $ARCH for no reason of emulation:$unexpected"
-    status=1
-fi
-echo "$ARCH: $passed passed, $failed failed, $skipped skipped"
+while IFS= read -r line; do
+    case $line in
+        "failed: "*) say "failed on $ARCH: ${line#failed: }" ;;
+        "unexpected skip: "*) say "skipped on $ARCH for no reason of emulation: ${line#unexpected skip: }" ;;
+    esac
+done <<<"$summary"
+echo "$ARCH: $(head -n 1 <<<"$summary")"
 exit $status

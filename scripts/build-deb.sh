@@ -26,6 +26,10 @@ else
 fi
 out=$(cd "$out" && pwd)
 
+script_name="build-deb"
+# shellcheck source=scripts/lib.sh
+. "$checkout/scripts/lib.sh"
+# shellcheck source=scripts/clean-root.sh
 . "$checkout/scripts/clean-root.sh"
 scratch=
 finish() {
@@ -40,13 +44,6 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "build-deb: $*" >&2
-    exit 1
-}
-skip() {
-    fail "$@"
-}
 # git names a checkout of another user as of "dubious ownership" and reads nothing of it.
 if ! git_said=$(LC_ALL=C git -C "$checkout" rev-parse --git-dir 2>&1); then
     case $git_said in
@@ -74,10 +71,14 @@ git -C "$checkout" ls-files -z --cached --others --exclude-standard |
 
 case " ${DEB_BUILD_OPTIONS:-} " in
     *' parallel='*) ;;
-    *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+    *)
+        DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+        export DEB_BUILD_OPTIONS
+        ;;
 esac
 if [ "$in_clean_root" = yes ]; then
     "$checkout/scripts/install-deps.sh" deb
+    clean_root_check || fail "no clean root: $clean_root_missing"
     clean_root_init
     clean_root_fresh
     # Some tests read a started game's signal state from /proc.
@@ -105,4 +106,4 @@ sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" |
     while read -r file; do
         cp "$built/$file" "$out/"
     done
-echo "build-deb: $out/orbitshard_${version}_${arch}.deb"
+say "$out/orbitshard_${version}_${arch}.deb"

@@ -1,37 +1,68 @@
-# clean-root.sh -- sourced by the scripts that need a clean Debian system: a debootstrap root of
-# this machine's release, made once and kept in ORBITSHARD_CHROOT_CACHE (default
+# clean-root.sh -- sourced by the scripts that need a clean Debian system: debootstrap roots of
+# this machine's release. clean_root_make makes one (the ARM check's, of another architecture,
+# as well); the package test's is made once, kept in ORBITSHARD_CHROOT_CACHE (default
 # /var/cache/orbitshard-test), outside any clone, and copied afresh for every use.
-# The sourcing script defines fail and skip (for what this machine cannot do) and $scratch, a
-# directory of its own; the copy is $root.
+# shellcheck shell=sh disable=SC2034,SC2154 # the variables are shared with the sourcing script
+# The sourcing script has sourced lib.sh (for fail) and set $scratch, a directory of its own; the
+# copy is $root.
 
-# Checks what a root needs and makes the cached one if there is none yet.
-clean_root_init() {
-    [ "$(id -u)" -eq 0 ] || skip "a chroot needs root"
+# Whether this machine can make a root: if not, returns 1 with the reason in $clean_root_missing.
+# Sets $suite, the release, and $mirror, where apt takes it from.
+clean_root_check() {
+    clean_root_missing=
+    if [ "$(id -u)" -ne 0 ]; then
+        clean_root_missing="a chroot needs root"
+        return 1
+    fi
     for tool in debootstrap chroot apt-get; do
-        command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            clean_root_missing="$tool is not installed"
+            return 1
+        fi
     done
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    [ -n "$suite" ] || skip "this system names no Debian release"
+    if [ -z "$suite" ]; then
+        clean_root_missing="this system names no Debian release"
+        return 1
+    fi
     # The mirror this system's apt already uses, so that the root is made wherever apt works.
+    # shellcheck disable=SC2016 # $(SITE) is apt's own field, not the shell's
     mirror=$(apt-get indextargets --format '$(SITE)' 'Identifier: Packages' "Release: $suite" |
         head -n 1)
-    [ -n "$mirror" ] || skip "apt has no source for $suite"
+    if [ -z "$mirror" ]; then
+        clean_root_missing="apt has no source for $suite"
+        return 1
+    fi
+}
+
+# clean_root_make DIR LOG [DEBOOTSTRAP_OPTION...]: a minbase root of $suite at DIR (which must not
+# exist), debootstrap's output in LOG. Made in a directory of its own beside DIR and moved into
+# place whole, so an interrupted run leaves no half root to be taken for a whole one.
+clean_root_make() {
+    clean_root_dir=$1 clean_root_log=$2
+    shift 2
+    mkdir -p "$(dirname "$clean_root_dir")"
+    clean_root_new=$(mktemp -d "$(dirname "$clean_root_dir")/.new.XXXXXX")
+    # mktemp makes it for its owner alone; a root's / is for everyone to walk.
+    chmod 755 "$clean_root_new"
+    if ! debootstrap --variant=minbase "$@" "$suite" "$clean_root_new" "$mirror" \
+            >"$clean_root_log" 2>&1; then
+        tail -n 30 "$clean_root_log" >&2
+        rm -rf --one-file-system "$clean_root_new"
+        fail "debootstrap could not make a $suite root; see $clean_root_log"
+    fi
+    # Another run may have put one there first: that one is as good.
+    mv -T "$clean_root_new" "$clean_root_dir" 2>/dev/null || rm -rf --one-file-system "$clean_root_new"
+}
+
+# The package test's cached root, made if there is none yet; clean_root_check has passed.
+clean_root_init() {
     cache=${ORBITSHARD_CHROOT_CACHE:-/var/cache/orbitshard-test}
     base=$cache/$suite-$(dpkg --print-architecture)-minbase
     root=$scratch/root
-    # Made in a directory of its own and moved into place whole, so an interrupted run leaves no
-    # half root to be reused.
     if [ ! -d "$base" ]; then
         echo "clean-root: making a clean $suite root in $base"
-        mkdir -p "$cache"
-        fresh=$(mktemp -d "$cache/.new.XXXXXX")
-        if ! debootstrap --variant=minbase "$suite" "$fresh" "$mirror" \
-                >"$scratch/debootstrap.log" 2>&1; then
-            tail -n 30 "$scratch/debootstrap.log" >&2
-            rm -rf --one-file-system "$fresh"
-            fail "debootstrap could not make a $suite root"
-        fi
-        mv -T "$fresh" "$base" 2>/dev/null || rm -rf --one-file-system "$fresh"
+        clean_root_make "$base" "$scratch/debootstrap.log"
     fi
 }
 

@@ -10,10 +10,17 @@
 //                                                            calm stops the ship at the centre
 //                                                            and parks the rocks in a corner
 //   probe first-sound FILE                                   byte offset of the first sound
+//   probe audio-level FILE FROM TO                           prints "PEAK RMS" of the samples
+//                                                            between two byte offsets, in
+//                                                            sample units (full scale 32768)
+//   probe audio-difference A FROM_A B FROM_B OUT             writes A - B, lined up at the two
+//                                                            offsets, to OUT
 //
 // Exit status 2 means the probe itself could not work (bad arguments or files).
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -515,10 +522,77 @@ int first_sound(const char *path)
     return 0;
 }
 
+constexpr size_t SAMPLE_BYTES = 2;
+constexpr int SAMPLE_MIN = -32768;
+constexpr int SAMPLE_MAX = 32767;
+
+// The samples of a recording (signed 16-bit little-endian) from byte FROM on, whole frames only.
+std::vector<int> samples(const std::string &bytes, size_t from, size_t to)
+{
+    to = std::min(to, bytes.size()) / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES;
+    std::vector<int> result;
+    for (size_t i = from; i + SAMPLE_BYTES <= to; i += SAMPLE_BYTES) {
+        const auto low = static_cast<unsigned char>(bytes[i]);
+        const auto high = static_cast<unsigned char>(bytes[i + 1]);
+        result.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | high << 8)));
+    }
+    return result;
+}
+
+// A byte offset, taken back to the start of its frame (the file may have been read mid-write).
+size_t offset(const char *text)
+{
+    const int value = number(text);
+    if (value < 0) {
+        give_up(std::string("not a byte offset: ") + text);
+    }
+    return static_cast<size_t>(value) / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES;
+}
+
+int audio_level(const char *path, const char *from_text, const char *to_text)
+{
+    const std::string bytes = file_bytes(path);
+    const std::vector<int> stretch = samples(bytes, offset(from_text), offset(to_text));
+    if (stretch.empty()) {
+        give_up(std::string("no audio in ") + path + " between bytes " + from_text + " and " +
+                to_text);
+    }
+    int peak = 0;
+    double squares = 0;
+    for (const int sample : stretch) {
+        peak = std::max(peak, std::abs(sample));
+        squares += static_cast<double>(sample) * sample;
+    }
+    printf("%d %d\n", peak,
+           static_cast<int>(std::sqrt(squares / static_cast<double>(stretch.size()))));
+    return 0;
+}
+
+// The shorter recording counts as silent past its end.
+int audio_difference(const char *a_path, const char *a_from, const char *b_path,
+                     const char *b_from, const char *out_path)
+{
+    const std::vector<int> a = samples(file_bytes(a_path), offset(a_from), SIZE_MAX);
+    const std::vector<int> b = samples(file_bytes(b_path), offset(b_from), SIZE_MAX);
+    std::string out;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); i++) {
+        const int difference = (i < a.size() ? a[i] : 0) - (i < b.size() ? b[i] : 0);
+        const auto sample = static_cast<uint16_t>(std::clamp(difference, SAMPLE_MIN, SAMPLE_MAX));
+        out.push_back(static_cast<char>(sample & 0xff));
+        out.push_back(static_cast<char>(sample >> 8));
+    }
+    std::ofstream file(out_path, std::ios::binary);
+    if (!file.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+        give_up(std::string("cannot write ") + out_path);
+    }
+    return 0;
+}
+
 [[noreturn]] void usage()
 {
     give_up("usage: orbitshard-e2e-probe screen QUESTION BACKGROUND SHOT [ARG...] | size SHOT | "
-            "saved FILE | edit FILE NAME=VALUE... | first-sound FILE");
+            "saved FILE | edit FILE NAME=VALUE... | first-sound FILE | audio-level FILE FROM TO | "
+            "audio-difference A FROM_A B FROM_B OUT");
 }
 
 } // namespace
@@ -553,6 +627,12 @@ int main(int argc, char **argv)
     }
     if (command == "first-sound" && argc == 3) {
         return first_sound(argv[2]);
+    }
+    if (command == "audio-level" && argc == 5) {
+        return audio_level(argv[2], argv[3], argv[4]);
+    }
+    if (command == "audio-difference" && argc == 7) {
+        return audio_difference(argv[2], argv[3], argv[4], argv[5], argv[6]);
     }
     usage();
 }

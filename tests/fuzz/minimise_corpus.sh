@@ -23,4 +23,4 @@ done
 "$build/fuzz_$name" -merge=1 -use_counters=0 "$work/new" "$corpus" "$@"
 rm -f "$corpus"/*
 cp "$work/new"/* "$corpus"/
-echo "$name: $(ls "$corpus" | wc -l | tr -d ' ') files"
+echo "$name: $(find "$corpus" -type f | wc -l | tr -d ' ') files"

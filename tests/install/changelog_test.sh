@@ -6,11 +6,9 @@ set -eu
 
 changelog=$1 version=$2 release_date=$3
 export LC_ALL=C
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+script_name=packaging.changelog_version
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 heading=$(sed -n 1p "$changelog")
 entry_version=$(echo "$heading" | sed -n 's/^orbitshard (\([^)]*\)) [a-z-]*; urgency=[a-z]*$/\1/p')

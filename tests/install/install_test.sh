@@ -10,18 +10,15 @@ case_name=$1 cmake=$2 build=$3 source=$4 component=$5 app_id=$6 work=$7
 bin_dir=$8 game_dir=$9 media_dir=${10}
 stage=$work/stage
 manifest=$work/stage.manifest
+# shellcheck source=tests/install/game_process.sh
 . "$(dirname "$0")/game_process.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+script_name=install.$case_name
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 skip_without() {
-    if ! command -v "$1" >/dev/null 2>&1; then
-        echo "SKIP: $1 is not installed"
-        exit 77
-    fi
+    command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed"
 }
 
 # Installs into prefix $1, with DESTDIR $2 (empty for none), keeping the manifest as $3 and the
@@ -255,7 +252,7 @@ window_settings() {
 }
 
 check_launcher_window() {
-    [ -r /proc/self/environ ] || { echo "SKIP: no /proc to read a process's environment"; exit 77; }
+    [ -r /proc/self/environ ] || skip "no /proc to read a process's environment"
     root=$work/launcher-window
     rm -rf "$root"
     mkdir -p "$root"
@@ -270,6 +267,7 @@ check_launcher_window() {
         # $own holds NAME=VALUE words, split on purpose. With DISPLAY set, SDL loads D-Bus even
         # on its dummy video driver, and a sanitized build would report what that library keeps
         # for good at exit; the game's own memory is checked by the other tests.
+        # shellcheck disable=SC2086
         env -u XDG_DATA_HOME -u DESTDIR -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING \
             -u SDL12COMPAT_MAX_VIDMODE HOME="$home" PATH="$root/fake-x:$PATH" DISPLAY=:7 \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
@@ -299,7 +297,7 @@ EOF_CASES
 # The launcher's environment, each case with what it must say and whether the game then runs:
 # no display, no home, XDG_DATA_HOME that XDG says to ignore, a home where nothing can be made.
 check_launcher_environment() {
-    [ -r /proc/self/stat ] || { echo "SKIP: no /proc to find the game under the launcher"; exit 77; }
+    [ -r /proc/self/stat ] || skip "no /proc to find the game under the launcher"
     root=$work/launcher-environment
     rm -rf "$root"
     mkdir -p "$root/tmp"
@@ -313,6 +311,7 @@ check_launcher_environment() {
         settings=$(echo "$settings" | sed "s|@HOME@|$root/home|")
         status=0
         # $unset_names and $settings hold words, split on purpose.
+        # shellcheck disable=SC2086 # each is words to split, or nothing
         timeout 20 env -u XDG_DATA_HOME -u HOME $unset_names $settings "$launcher" \
             >"$root/out" 2>&1 </dev/null || status=$?
         [ "$status" -ne 0 ] || fail "$what: the launcher succeeded"
@@ -329,7 +328,7 @@ EOF_REFUSALS
 
     # A relative or empty XDG_DATA_HOME is ignored: the player's files go below HOME.
     for xdg in relative/data ""; do
-        rm -rf "$root/home" "$root/relative"
+        rm -rf "${root:?}/home" "$root/relative"
         (cd "$root" && env HOME="$root/home" XDG_DATA_HOME="$xdg" "$launcher") &
         pid=$!
         wait_until_up "$pid" "$root/home/.local/share/orbitshard" ||
@@ -340,7 +339,7 @@ EOF_REFUSALS
 
     # Nothing can be made below HOME (a file stands in the way, which stops root too): the game
     # runs without saving, says so, and leaves nothing behind.
-    rm -rf "$root/home"
+    rm -rf "${root:?}/home"
     echo "not a directory" >"$root/home"
     env -u XDG_DATA_HOME HOME="$root/home" TMPDIR="$root/tmp" "$launcher" 2>"$root/out" &
     pid=$!
@@ -386,7 +385,7 @@ check_launcher_race() {
     round=0
     while [ "$round" -lt 40 ]; do
         round=$((round + 1))
-        rm -rf "$root/home"
+        rm -rf "${root:?}/home"
         env -u XDG_DATA_HOME HOME="$root/home" "$launcher" 2>"$root/one" &
         one=$!
         env -u XDG_DATA_HOME HOME="$root/home" "$launcher" 2>"$root/two" &

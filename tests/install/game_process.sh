@@ -1,5 +1,6 @@
 # game_process.sh -- sourced by the shell tests that start the installed game: waiting until it is
 # up and closing it the way a window manager would.
+# shellcheck shell=sh
 
 # Waits until process $1 has written "$2/stderr.txt" and SDL has taken over SIGTERM (on Linux,
 # seen in /proc), i.e. a close will reach the game. Fails when it ends or takes too long.

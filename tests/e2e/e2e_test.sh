@@ -10,7 +10,7 @@
 # (the last three install the game from BUILD_DIR and start it through its launcher, which the
 # configured layout puts in BIN_DIR under the prefix), pad (played with the virtual pad library
 # VIRTUAL_PAD, or - where it was not built) and focus_loss.
-# Exits 77 (skipped) where the X or audio tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
+# Exits 77 (skipped) where the X tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
 # Every tool's messages and numbers in one form, whatever the caller's locale; the game itself
@@ -37,22 +37,25 @@ STATE_FILE=orbitshard-state.dat
 # S16LE stereo at the rate SDL picked for the disk driver (44100; the game asks for 16000).
 AUDIO_RATE=44100
 AUDIO_FRAME_BYTES=4
+# Levels in sample units, of a full scale of 32768: music is heard above an RMS of 0.005 of it,
+# a shot or the engine above a peak of 0.05.
+MUSIC_RMS=164
+HEARD_PEAK=1638
+# A shot is heard within this long of its key.
+SHOT_HEARD_MS=150
 
-say() { echo "e2e.$case_name: $*"; }
-skip() { say "SKIPPED: $*"; exit 77; }
+script_name=e2e.$case_name
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 scratch=
 xvfb_pid=
 wm_pid=
 game_pid=
-keep_scratch=0
-fail() {
-    echo "e2e.$case_name: FAILED: $*" >&2
-    keep_scratch=1
-    exit 1
-}
 
+# A failed case keeps what it saw.
 cleanup() {
+    local status=$?
     if [ -n "$game_pid" ]; then
         kill -KILL "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
@@ -66,7 +69,7 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     if [ -n "$scratch" ]; then
-        if [ "$keep_scratch" = 1 ]; then
+        if [ "$status" -eq 1 ]; then
             echo "e2e.$case_name: screenshots, logs and runs kept in $scratch" >&2
         else
             rm -rf "$scratch"
@@ -83,9 +86,6 @@ for tool in Xvfb xdotool import; do
 done
 if [ -n "${ORBITSHARD_SCREENSHOT_DIR:-}" ]; then
     command -v convert >/dev/null 2>&1 || skip "convert is not installed (Debian package imagemagick)"
-fi
-if [ "$case_name" = sound ]; then
-    command -v sox >/dev/null 2>&1 || skip "sox is not installed (Debian package sox)"
 fi
 case $case_name in
     full_screen_key | window_settings)
@@ -129,7 +129,8 @@ start_xvfb() {
         [ "$SECONDS" -lt "$end" ] || fail "Xvfb did not answer within 20 s"
         sleep 0.05
     done
-    export DISPLAY=":$(head -n 1 "$scratch/display")"
+    DISPLAY=":$(head -n 1 "$scratch/display")"
+    export DISPLAY
     local geometry
     geometry=$(xdotool getdisplaygeometry)
     [ "$geometry" = "$SCREEN_W $SCREEN_H" ] || fail "the X screen is $geometry, not $SCREEN_W $SCREEN_H"
@@ -458,6 +459,7 @@ await_window_size() {
     local end=$((SECONDS + 20)) geometry=
     while :; do
         geometry=$(window_geometry) || geometry=
+        # shellcheck disable=SC2086 # split into its four numbers
         set -- "$1" $geometry
         [ "${4:-}x${5:-}" != "$1" ] || return 0
         [ "$SECONDS" -lt "$end" ] || fail "the window is ${4:-not there}x${5:-}, not $1, after 20 s"
@@ -475,6 +477,7 @@ expect_centred() {
         [ "$tries" -lt 100 ] || fail "no window to measure"
         sleep 0.05
     done
+    # shellcheck disable=SC2086 # split into its four numbers
     set -- $geometry
     local dx=$(($1 - (SCREEN_W - $3) / 2)) dy=$(($2 - (SCREEN_H - $4) / 2))
     say "window $3x$4 at $1,$2 on ${SCREEN_W}x${SCREEN_H}"
@@ -631,10 +634,15 @@ case_focus_loss() {
 
 audio_size() { stat -c %s "$run/audio.raw" 2>/dev/null || echo 0; }
 
-# Waits until the disk driver has written SECONDS more audio after byte MARK.
-await_audio() { # MARK SECONDS
-    local target
-    target=$(awk -v m="$1" -v s="$2" -v r=$AUDIO_RATE -v f=$AUDIO_FRAME_BYTES 'BEGIN { print m + int(s * r) * f }')
+# Bytes of MILLISECONDS of audio, in whole frames.
+audio_bytes() {
+    local frames=$(($1 * AUDIO_RATE / 1000))
+    echo $((frames * AUDIO_FRAME_BYTES))
+}
+
+# Waits until the disk driver has written MILLISECONDS more audio after byte MARK.
+await_audio() { # MARK MILLISECONDS
+    local target=$(($1 + $(audio_bytes "$2")))
     local end=$((SECONDS + 30))
     while [ "$(audio_size)" -lt "$target" ]; do
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for audio"
@@ -661,21 +669,19 @@ await_music() {
     done
 }
 
-RAW_AUDIO=(-t raw -r "$AUDIO_RATE" -e signed -b 16 -c 2 -L)
-
-# level FILE FROM TO STATISTIC: sox's statistic ("Maximum amplitude", "RMS amplitude") of the
-# audio between two byte offsets.
+# level FILE FROM TO peak|rms: the probe's level of the audio between two byte offsets.
 level() {
-    local from=$(($2 / AUDIO_FRAME_BYTES)) length=$((($3 - $2) / AUDIO_FRAME_BYTES))
-    [ "$length" -gt 0 ] || fail "empty stretch of audio $2..$3"
-    sox "${RAW_AUDIO[@]}" "$1" -n trim "${from}s" "${length}s" stat 2>&1 |
-        awk -v want="$4" '{ name = $0; sub(/:.*/, "", name); gsub(/ +/, " ", name) }
-            name == want { print $NF }'
+    local levels
+    levels=$("$probe" audio-level "$1" "$2" "$3") || fail "no level of $1 between bytes $2 and $3"
+    # shellcheck disable=SC2086 # split into the two levels
+    set -- "$4" $levels
+    case $1 in
+        peak) echo "$2" ;;
+        rms) echo "$3" ;;
+    esac
 }
 
 milliseconds() { echo $(($1 * 1000 / AUDIO_FRAME_BYTES / AUDIO_RATE)); }
-
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # One run with the disk audio driver: title, new game, (a shot, the engine), title, quit. The
 # byte count of the audio file at each key press marks where it lands in the sound.
@@ -687,7 +693,7 @@ audio_run() { # NAME yes|no: whether the keys in the game are pressed
     run=$(new_run_dir "$1")
     start_game "$run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/audio.raw"
     await "$scratch/$1-title.bmp" title
-    await_audio 0 0.5
+    await_audio 0 500
     mark[space]=$(audio_size)
     press space
     await_music "${mark[space]}"
@@ -695,17 +701,17 @@ audio_run() { # NAME yes|no: whether the keys in the game are pressed
     # break a rock.
     mark[fire]=$(audio_size)
     in_game press space
-    await_audio "${mark[fire]}" 0.6
+    await_audio "${mark[fire]}" 600
     mark[up]=$(audio_size)
     in_game hold Up
-    await_audio "${mark[up]}" 0.3
+    await_audio "${mark[up]}" 300
     mark[up_end]=$(audio_size)
     in_game release Up
-    await_audio "${mark[up_end]}" 0.2
+    await_audio "${mark[up_end]}" 200
     mark[escape]=$(audio_size)
     press Escape
     await "$scratch/$1-title-again.bmp" title-continue
-    await_audio "$(audio_size)" 0.5
+    await_audio "$(audio_size)" 500
     mark[quit]=$(audio_size)
     press Escape
     expect_exit_zero
@@ -726,17 +732,19 @@ case_sound() {
     [ -n "$onset" ] || fail "the whole recording is silent"
     say "$(wc -c <"$played") bytes of audio; the music from $(milliseconds $((onset - at[space]))) ms after Space"
 
-    [ "$(level "$played" 0 "${at[space]}" "Maximum amplitude")" = 0.000000 ] ||
+    [ "$(level "$played" 0 "${at[space]}" peak)" -eq 0 ] ||
         fail "there is sound on the first title screen, before any game"
     [ "$onset" -le $((at[space] + AUDIO_RATE * AUDIO_FRAME_BYTES)) ] ||
         fail "no music within a second of starting the game (first sound at byte $onset)"
-    local quarter=$(((at[escape] - onset) / 4 / AUDIO_FRAME_BYTES * AUDIO_FRAME_BYTES)) i rms
+    local quarter=$(((at[escape] - onset) / 4)) i rms
     for i in 0 1 2 3; do
-        rms=$(level "$played" $((onset + i * quarter)) $((onset + (i + 1) * quarter)) "RMS amplitude")
-        above "$rms" 0.005 || fail "the music is silent in quarter $((i + 1)) of the game (RMS $rms)"
+        rms=$(level "$played" $((onset + i * quarter)) $((onset + (i + 1) * quarter)) rms)
+        [ "$rms" -gt "$MUSIC_RMS" ] ||
+            fail "the music is silent in quarter $((i + 1)) of the game (RMS $rms of 32768)"
     done
-    rms=$(level "$played" "${at[escape]}" "${at[quit]}" "RMS amplitude")
-    above "$rms" 0.005 || fail "the music stops on the title screen after the game (RMS $rms)"
+    rms=$(level "$played" "${at[escape]}" "${at[quit]}" rms)
+    [ "$rms" -gt "$MUSIC_RMS" ] ||
+        fail "the music stops on the title screen after the game (RMS $rms of 32768)"
 
     say "the same without a key in the game, to hear what the shot and the engine add"
     audio_run music_only no
@@ -745,27 +753,26 @@ case_sound() {
     [ -n "$quiet_onset" ] || fail "the recording without keys is silent"
     # The music is the same sample for sample from its first one, so the difference of the two
     # recordings, lined up there, is what the keys made.
-    local played_tail="$scratch/played-from-music.raw" quiet_tail="$scratch/quiet-from-music.raw"
-    tail -c +$((onset + 1)) "$played" >"$played_tail"
-    tail -c +$((quiet_onset + 1)) "$quiet" >"$quiet_tail"
     local difference="$scratch/difference.raw"
-    sox -D -m "${RAW_AUDIO[@]}" -v 1 "$played_tail" "${RAW_AUDIO[@]}" -v -1 "$quiet_tail" \
-        "${RAW_AUDIO[@]}" "$difference"
+    "$probe" audio-difference "$played" "$onset" "$quiet" "$quiet_onset" "$difference" ||
+        fail "the probe could not take the difference of the two recordings"
     local fire=$((at[fire] - onset)) up=$((at[up] - onset)) up_end=$((at[up_end] - onset))
     local peak
-    peak=$(level "$difference" 0 "$fire" "Maximum amplitude")
-    [ "$peak" = 0.000000 ] || fail "the two recordings differ before the shot (peak $peak): the music is not the same"
+    peak=$(level "$difference" 0 "$fire" peak)
+    [ "$peak" -eq 0 ] || fail "the two recordings differ before the shot (peak $peak): the music is not the same"
     # The shot sounds in the frame it is fired; a rock it breaks only after some frames of flight.
-    local heard shot_end=$((fire + AUDIO_RATE * 15 / 100 * AUDIO_FRAME_BYTES))
+    local heard shot_end=$((fire + $(audio_bytes "$SHOT_HEARD_MS")))
     heard=$(first_sound "$difference")
     [ -n "$heard" ] || fail "the keys added no sound at all"
     say "the first sound the keys made came $(milliseconds $((heard - fire))) ms after the fire key"
     [ "$heard" -le "$shot_end" ] ||
-        fail "nothing is heard within 0.15 s of the fire key (first at byte $heard, key at $fire)"
-    peak=$(level "$difference" "$fire" "$shot_end" "Maximum amplitude")
-    above "$peak" 0.05 || fail "no shot is heard after Space (peak of the difference $peak)"
-    peak=$(level "$difference" "$up" "$up_end" "Maximum amplitude")
-    above "$peak" 0.05 || fail "no engine is heard while Up is held (peak of the difference $peak)"
+        fail "nothing is heard within $SHOT_HEARD_MS ms of the fire key (first at byte $heard, key at $fire)"
+    peak=$(level "$difference" "$fire" "$shot_end" peak)
+    [ "$peak" -gt "$HEARD_PEAK" ] ||
+        fail "no shot is heard after Space (peak of the difference $peak of 32768)"
+    peak=$(level "$difference" "$up" "$up_end" peak)
+    [ "$peak" -gt "$HEARD_PEAK" ] ||
+        fail "no engine is heard while Up is held (peak of the difference $peak of 32768)"
 }
 
 case "$case_name" in

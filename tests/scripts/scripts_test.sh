@@ -8,10 +8,9 @@ set -eu
 
 case_name=$1 source=$2 work=$3/$1
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+script_name=scripts.$case_name
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 # A copy of script $1 in $work, beside a package installer that records that it ran and stops.
 copy_script() {
@@ -67,6 +66,7 @@ EOF
     for case in "|nearest 4 - " "--window|nearest 4 320x200 --window"; do
         arguments=${case%%|*} expected=${case#*|}
         rm -f "$work/settings"
+        # shellcheck disable=SC2086 # no argument, or one
         env -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING -u SDL12COMPAT_MAX_VIDMODE \
             DISPLAY=:7 PATH="$fakes:$PATH" "$work/play.sh" $arguments >"$work/out" 2>&1 ||
             fail "play.sh $arguments: $(cat "$work/out")"
@@ -110,10 +110,12 @@ EOF
     rm -rf "$work"
 }
 
-# A project of ctest cases standing in for the suites: the main project has a pass, a failure
-# whose output holds a summary line of its own, and a skip, and does not configure when
-# sanitized; the fuzz project passes.
+# Projects of ctest cases standing in for the suites, configured by the real presets and read by
+# the real result reader: the main project has a pass, a failure whose output holds a summary
+# line of its own, and a skip, and does not configure when sanitized; the fuzz project passes.
 write_projects() {
+    cp "$source/CMakePresets.json" "$source/scripts/ctest_results.py" "$work/"
+    mv "$work/ctest_results.py" "$work/scripts/"
     cat >"$work/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.16)
 project(stand_in NONE)
@@ -127,6 +129,7 @@ add_test(NAME main.skips COMMAND sh -c "exit 77")
 set_tests_properties(main.skips PROPERTIES SKIP_RETURN_CODE 77)
 EOF
     mkdir -p "$work/tests/fuzz"
+    cp "$source/tests/fuzz/CMakePresets.json" "$work/tests/fuzz/"
     cat >"$work/tests/fuzz/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.16)
 project(stand_in_fuzz NONE)
@@ -137,6 +140,8 @@ EOF
 }
 
 check_test_summary() {
+    # As in the package's clean build root, which has no python.
+    [ -x /usr/bin/python3 ] || skip "test.sh reads ctest's reports with Debian's python3"
     copy_script test.sh
     write_projects
     status=0

@@ -2,7 +2,7 @@
 # deb_install_test.sh -- installs the built package in a clean Debian root, as a player would with
 # apt, plays it through its installed command, then removes and purges it and checks that nothing
 # of it is left. Once with the SDL 1.2 that apt chooses, once with the SDL 2 compatibility shim.
-# Usage: tests/deb_install_test.sh PACKAGE.deb
+# Usage: tests/install/deb_install_test.sh PACKAGE.deb
 # Every case works on a fresh copy of the cached clean root of scripts/clean-root.sh.
 # Exit status 77 means the test could not run here (the reason is printed).
 set -eu
@@ -13,19 +13,14 @@ if [ $# -ne 1 ]; then
 fi
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/game_process.sh
 . "$here/game_process.sh"
-. "$here/../scripts/clean-root.sh"
+# shellcheck source=scripts/clean-root.sh
+. "$here/../../scripts/clean-root.sh"
 export LC_ALL=C
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
+script_name="deb-install"
+# shellcheck source=scripts/lib.sh
+. "$here/../../scripts/lib.sh"
 
 [ -f "$deb" ] || fail "no package at $1"
 command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb is not installed"
@@ -40,6 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
+clean_root_check || skip "$clean_root_missing"
 clean_root_init
 
 # Everything found under / except the kernel's, the temporary files and apt's and dpkg's own
@@ -85,7 +81,7 @@ play_as_player() {
 run_case() {
     name=$1 sdl=$2
     shift 2
-    echo "deb-install: $name"
+    say "$name"
     clean_root_fresh
     if [ $# -gt 0 ]; then
         apt_in_root install --no-install-recommends "$@"
@@ -94,8 +90,10 @@ run_case() {
 
     cp "$deb" "$root/tmp/"
     apt_in_root install --no-install-recommends "/tmp/$(basename "$deb")"
+    # shellcheck disable=SC2016 # dpkg-query's own field
     in_root dpkg-query -W -f='${Status}' orbitshard | grep -qx 'install ok installed' ||
         fail "apt did not install the package"
+    # shellcheck disable=SC2016 # dpkg-query's own field
     in_root dpkg-query -W -f='${Status}' "$sdl" | grep -qx 'install ok installed' ||
         fail "SDL 1.2 does not come from $sdl"
     [ -x "$root/usr/games/orbitshard" ] || fail "no /usr/games/orbitshard"
@@ -116,6 +114,7 @@ run_case() {
     apt_in_root autoremove --purge
 
     if in_root dpkg-query -W orbitshard >/dev/null 2>&1; then
+        # shellcheck disable=SC2016 # dpkg-query's own field
         fail "dpkg still knows the package: $(in_root dpkg-query -W -f='${Status}' orbitshard)"
     fi
     left=$(find "$root/var/lib/dpkg/info" -name 'orbitshard*')
@@ -123,7 +122,7 @@ run_case() {
     tree_listing >"$scratch/after"
     diff "$scratch/before" "$scratch/after" >"$scratch/diff" ||
         { cat "$scratch/diff" >&2; fail "the system differs from before the installation"; }
-    echo "deb-install: $name: installed, played, removed and purged; nothing left"
+    say "$name: installed, played, removed and purged; nothing left"
     passed=$((passed + 1))
 }
 
@@ -132,4 +131,4 @@ passed=0
 run_case "SDL 1.2 as apt chooses it" libsdl1.2debian
 # The shim provides the library the package depends on: apt must keep it, not replace it.
 run_case "SDL 1.2 on the SDL 2 compatibility shim" libsdl1.2-compat-shim libsdl1.2-compat-shim
-echo "deb-install: $passed passed, 0 failed"
+say "$passed passed, 0 failed"

@@ -5,7 +5,7 @@ set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall uni
     launcher launcher_window launcher_environment launcher_race)
 foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
     add_test(NAME install.${case}
-        COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh" ${case}
+        COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/install_test.sh" ${case}
                 "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}"
                 "${ORBITSHARD_INSTALL_COMPONENT}" "${ORBITSHARD_APP_ID}"
                 "${CMAKE_CURRENT_BINARY_DIR}/install-test"

@@ -12,10 +12,9 @@ trap 'rm -rf "$work"' EXIT
 fakes=$work/bin
 mkdir "$fakes"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+script_name=scripts.install_deps
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 
 # dpkg-query: installed are the packages named in $work/installed; apt-get logs its arguments;
 # clang -dumpversion answers $work/clang-version, or fails when there is none; id says root.
@@ -104,7 +103,8 @@ for met in yes no; do
 done
 
 # Inside the ARM root: the build and test packages without the native ones (armel has no valgrind,
-# and no clang is there to choose a runtime by); for the ARM check itself, its two tools alone.
+# and no clang is there to choose a runtime by); for the ARM check itself, its own tools alone
+# (the emulator, the root maker, and python for the result reader).
 run "" "" emulated
 [ "$status" -eq 0 ] || fail "emulated: status $status: $(cat "$work/output")"
 asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
@@ -116,7 +116,7 @@ for package in valgrind clang xvfb dpkg-dev qemu-user-static; do
 done
 run "" "" arm
 asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
-[ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap " ] || fail "arm: status $status, asked for:$asked"
+[ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap python3 " ] || fail "arm: status $status, asked for:$asked"
 # An ordinary user without sudo is told the apt-get command to ask an administrator to run. Only
 # the stand-ins and the shell are on PATH, so no real sudo is found.
 mkdir "$work/no-sudo"

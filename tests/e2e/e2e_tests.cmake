@@ -32,7 +32,7 @@ if(NOT ORBITSHARD_HANDHELD)
 endif()
 foreach(case IN LISTS ORBITSHARD_E2E_CASES)
     add_test(NAME e2e.${case}
-        COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh" ${case}
+        COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/e2e_test.sh" ${case}
                 "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
                 "$<TARGET_FILE:orbitshard-e2e-probe>" "${ORBITSHARD_CLOSE_WINDOW_TOOL}"
                 "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}"
