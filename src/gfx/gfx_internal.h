@@ -103,9 +103,9 @@ struct HeldSurface {
     bool drawable;            // is_drawable(screen)
     bool kept;                // no palette, and the kept mappings are for its format
     const SDL_PixelFormat *format;
-    uint8_t *pixels;
-    ptrdiff_t pitch;
-    int bytes_per_pixel;
+    // Its memory, and where the mappings are kept black in its format: every pen's ink but
+    // the colour.
+    Ink ink;
 };
 
 extern HeldSurface held_surface;          // the held screen, while holders is above 0
@@ -117,15 +117,12 @@ inline bool prepare_ink(Colour colour, Ink &ink)
         if (!held_surface.drawable) {
             return false;
         }
-        ink.pixels = held_surface.pixels;
-        ink.pitch = held_surface.pitch;
-        ink.bytes_per_pixel = held_surface.bytes_per_pixel;
+        ink = held_surface.ink;
         if (held_surface.kept) {
             const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
             const MappedColour &slot = mapped_slot(key);
             if (slot.key == key) {
                 ink.pixel = slot.pixel;
-                ink.shadow = mapped_black;
                 return true;
             }
         }
