@@ -1,6 +1,8 @@
 // lines.cpp -- the single-precision line rasteriser and its wrap-around and thick variants.
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "gfx/gfx_internal.h"
 
@@ -63,20 +65,37 @@ void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int
 }
 
 // A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
-// side in memory: one store of twice the pixel size puts both.
+// side in memory: one store of twice the pixel size puts both (two for three-byte pixels, for
+// which there is no such word).
 template <int BYTES>
 class ShadowedPixel {
 public:
-    ShadowedPixel(uint32_t pixel, uint32_t shadow)
+    ShadowedPixel(uint32_t pixel, uint32_t shadow) : pixel_(pixel), shadow_(shadow)
     {
-        store_pixel<BYTES>(bytes_, pixel);
-        store_pixel<BYTES>(bytes_ + BYTES, shadow);
+        if constexpr (BYTES != 3) {
+            uint8_t bytes[2 * BYTES];
+            store_pixel<BYTES>(bytes, pixel);
+            store_pixel<BYTES>(bytes + BYTES, shadow);
+            std::memcpy(&both_, bytes, sizeof both_);
+        }
     }
 
-    void store(uint8_t *at) const { std::memcpy(at, bytes_, sizeof bytes_); }
+    void store(uint8_t *at) const
+    {
+        if constexpr (BYTES == 3) {
+            store_pixel<BYTES>(at, pixel_);
+            store_pixel<BYTES>(at + BYTES, shadow_);
+        } else {
+            store_unaligned(at, both_);
+        }
+    }
 
 private:
-    uint8_t bytes_[2 * BYTES];
+    using Both = std::conditional_t<BYTES == 1, uint16_t,
+                                    std::conditional_t<BYTES == 2, uint32_t, uint64_t>>;
+    uint32_t pixel_;
+    uint32_t shadow_;
+    Both both_ = 0;
 };
 
 // A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
