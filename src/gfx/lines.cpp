@@ -166,7 +166,42 @@ void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2,
 // where the last one ended (top down going down the screen, bottom up going up), and the next
 // span starts on the same row one column on. Within a span no store falls on another, so their
 // order does not change the picture, and a pixel and the shadow of the row above it, which lies
-// just right of it, are stored as one.
+// just right of it, are stored as one. This is one column's span of `rows_below_top` rows
+// under its first, `at` pointing at that; it returns where the next column's span starts.
+template <int BYTES, bool DOWN>
+inline uint8_t *store_clear_span(uint8_t *at, ptrdiff_t pitch, ptrdiff_t shadow_offset,
+                                 ptrdiff_t column_step, const ShadowedPixel<BYTES> &pair,
+                                 uint32_t pixel, uint32_t shadow, int32_t rows_below_top)
+{
+    // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
+    if (DOWN) {
+        store_pixel<BYTES>(at, pixel);
+        for (; rows_below_top >= 2; rows_below_top -= 2) {
+            pair.store(at + pitch);
+            at += 2 * pitch;
+            pair.store(at);
+        }
+        if (rows_below_top > 0) {
+            at += pitch;
+            pair.store(at);
+        }
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+    } else {
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+        for (; rows_below_top >= 2; rows_below_top -= 2) {
+            pair.store(at);
+            pair.store(at - pitch);
+            at -= 2 * pitch;
+        }
+        if (rows_below_top > 0) {
+            pair.store(at);
+            at -= pitch;
+        }
+        store_pixel<BYTES>(at, pixel);
+    }
+    return at + column_step;
+}
+
 template <int BYTES, bool DOWN>
 void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
@@ -180,38 +215,25 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
     const ShadowedPixel<BYTES> pair(pixel, shadow);
     float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
-    for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
+    // Two columns a pass, which halves the loop's own steps and leaves the row of the column
+    // between in a register of its own; the rows are the float stepped once a column as ever.
+    int32_t columns = x2 > x ? x2 - x : x - x2;
+    for (; columns >= 2; columns -= 2) {
+        fx += float_step;
+        const int32_t middle = static_cast<int32_t>(b + m * fx);
         fx += float_step;
         const int32_t next = static_cast<int32_t>(b + m * fx);
-        // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
-        int32_t rows_below_top = DOWN ? next - row : row - next;
-        if (DOWN) {
-            store_pixel<BYTES>(at, pixel);
-            for (; rows_below_top >= 2; rows_below_top -= 2) {
-                pair.store(at + pitch);
-                at += 2 * pitch;
-                pair.store(at);
-            }
-            if (rows_below_top > 0) {
-                at += pitch;
-                pair.store(at);
-            }
-            store_pixel<BYTES>(at + shadow_offset, shadow);
-        } else {
-            store_pixel<BYTES>(at + shadow_offset, shadow);
-            for (; rows_below_top >= 2; rows_below_top -= 2) {
-                pair.store(at);
-                pair.store(at - pitch);
-                at -= 2 * pitch;
-            }
-            if (rows_below_top > 0) {
-                pair.store(at);
-                at -= pitch;
-            }
-            store_pixel<BYTES>(at, pixel);
-        }
-        at += column_step;
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? middle - row : row - middle);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? next - middle : middle - next);
         row = next;
+    }
+    if (columns > 0) {
+        fx += float_step;
+        const int32_t next = static_cast<int32_t>(b + m * fx);
+        store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel, shadow,
+                                      DOWN ? next - row : row - next);
     }
 }
 
