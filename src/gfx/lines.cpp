@@ -215,25 +215,32 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
     const ShadowedPixel<BYTES> pair(pixel, shadow);
     float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
-    // Two columns a pass, which halves the loop's own steps and leaves the row of the column
-    // between in a register of its own; the rows are the float stepped once a column as ever.
+    // Three columns a pass, which cuts the loop's own steps and keeps the rows of the columns
+    // between in registers of their own; the rows are the float stepped once a column as ever.
+    // (Four a pass costs more: the compiler then stops inlining the line's parts.)
+    constexpr int32_t COLUMNS_A_PASS = 3;
     int32_t columns = x2 > x ? x2 - x : x - x2;
-    for (; columns >= 2; columns -= 2) {
+    for (; columns >= COLUMNS_A_PASS; columns -= COLUMNS_A_PASS) {
         fx += float_step;
-        const int32_t middle = static_cast<int32_t>(b + m * fx);
+        const int32_t second = static_cast<int32_t>(b + m * fx);
+        fx += float_step;
+        const int32_t third = static_cast<int32_t>(b + m * fx);
         fx += float_step;
         const int32_t next = static_cast<int32_t>(b + m * fx);
         at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? middle - row : row - middle);
+                                           shadow, DOWN ? second - row : row - second);
         at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? next - middle : middle - next);
+                                           shadow, DOWN ? third - second : second - third);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? next - third : third - next);
         row = next;
     }
-    if (columns > 0) {
+    for (; columns > 0; columns--) {
         fx += float_step;
         const int32_t next = static_cast<int32_t>(b + m * fx);
-        store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel, shadow,
-                                      DOWN ? next - row : row - next);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? next - row : row - next);
+        row = next;
     }
 }
 
