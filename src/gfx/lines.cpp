@@ -202,6 +202,7 @@ inline uint8_t *store_clear_span(uint8_t *at, ptrdiff_t pitch, ptrdiff_t shadow_
     return at + column_step;
 }
 
+// The spans of such a line from column x on, stopping before x2, `row` being its row at x.
 template <int BYTES, bool DOWN>
 void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
