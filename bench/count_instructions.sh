@@ -46,7 +46,7 @@ count() {
 # Case, then the most instructions it may take on the 16-bit screen (the handheld's) and on the
 # 32-bit one, a few percent above the measured figures so that a regression fails; 0 for none.
 # Every case but the blit and the update is draw_frame alone.
-cases="blit:0:0 level1:19300:19600 busy:85600:86500 play:62400:63000 gameover:23100:24200
+cases="blit:0:0 level1:18900:19100 busy:81400:81900 play:58900:59200 gameover:22600:23600
        update:10000:10000"
 
 status=0

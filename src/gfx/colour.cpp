@@ -66,12 +66,14 @@ HeldScreen::HeldScreen()
     }
     const SDL_PixelFormat *format = surface->format;
     held_surface.format = format;
-    held_surface.pixels = static_cast<uint8_t *>(surface->pixels);
-    held_surface.pitch = surface->pitch;
-    held_surface.bytes_per_pixel = format->BytesPerPixel;
+    held_surface.ink = {static_cast<uint8_t *>(surface->pixels), surface->pitch,
+                        format->BytesPerPixel, 0, 0};
     held_surface.kept = format->palette == nullptr;
-    if (held_surface.kept && !gfx_internal::is_mapped_format(format)) {
-        gfx_internal::keep_mappings_for(format);
+    if (held_surface.kept) {
+        if (!gfx_internal::is_mapped_format(format)) {
+            gfx_internal::keep_mappings_for(format);
+        }
+        held_surface.ink.shadow = gfx_internal::mapped_black;
     }
 }
 

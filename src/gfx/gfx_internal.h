@@ -103,9 +103,9 @@ struct HeldSurface {
     bool drawable;            // is_drawable(screen)
     bool kept;                // no palette, and the kept mappings are for its format
     const SDL_PixelFormat *format;
-    uint8_t *pixels;
-    ptrdiff_t pitch;
-    int bytes_per_pixel;
+    // Its memory, and where the mappings are kept black in its format: every pen's ink but
+    // the colour.
+    Ink ink;
 };
 
 extern HeldSurface held_surface;          // the held screen, while holders is above 0
@@ -117,15 +117,12 @@ inline bool prepare_ink(Colour colour, Ink &ink)
         if (!held_surface.drawable) {
             return false;
         }
-        ink.pixels = held_surface.pixels;
-        ink.pitch = held_surface.pitch;
-        ink.bytes_per_pixel = held_surface.bytes_per_pixel;
+        ink = held_surface.ink;
         if (held_surface.kept) {
             const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
             const MappedColour &slot = mapped_slot(key);
             if (slot.key == key) {
                 ink.pixel = slot.pixel;
-                ink.shadow = mapped_black;
                 return true;
             }
         }
@@ -225,14 +222,24 @@ inline void near_polar_point(int32_t r, int32_t angle_sum, int32_t cx, int32_t c
     y = cy - near_scaled_down(r * TURN.sine[step]);
 }
 
+// `value` stored as the machine stores it at an address of any alignment. A copy of a few bytes
+// would do on most processors, but where words cannot be stored unaligned (the handheld's)
+// the compilers make it a library call for every pixel; a type of byte alignment makes it
+// the few byte stores it needs there and a single store elsewhere.
+template <typename T>
+inline void store_unaligned(uint8_t *at, T value)
+{
+    typedef T Unaligned __attribute__((aligned(1), may_alias));
+    *reinterpret_cast<Unaligned *>(at) = value;
+}
+
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)
 {
     if constexpr (BYTES == 1) {
         at[0] = static_cast<uint8_t>(value);
     } else if constexpr (BYTES == 2) {
-        const uint16_t low = static_cast<uint16_t>(value);
-        std::memcpy(at, &low, sizeof low);
+        store_unaligned(at, static_cast<uint16_t>(value));
     } else if constexpr (BYTES == 3) {
         // Fixed byte order, whatever the machine's.
         at[0] = static_cast<uint8_t>(value);
@@ -240,7 +247,7 @@ inline void store_pixel(uint8_t *at, uint32_t value)
         at[2] = static_cast<uint8_t>(value >> 16);
     } else {
         static_assert(BYTES == 4, "pixels are 1 to 4 bytes");
-        std::memcpy(at, &value, sizeof value);
+        store_unaligned(at, value);
     }
 }
 
@@ -270,9 +277,9 @@ inline void store_row(uint8_t *at, int32_t count, uint32_t value)
             const uint64_t word = (value & LANE_MASK) * LANES;
             uint8_t *const last_word = at + bytes - WORD;
             for (; at < last_word; at += WORD) {
-                std::memcpy(at, &word, sizeof word);
+                store_unaligned(at, word);
             }
-            std::memcpy(last_word, &word, sizeof word);
+            store_unaligned(last_word, word);
             return;
         }
     }

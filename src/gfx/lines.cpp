@@ -1,6 +1,8 @@
 // lines.cpp -- the single-precision line rasteriser and its wrap-around and thick variants.
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "gfx/gfx_internal.h"
 
@@ -63,20 +65,37 @@ void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int
 }
 
 // A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
-// side in memory: one store of twice the pixel size puts both.
+// side in memory: one store of twice the pixel size puts both (two for three-byte pixels, for
+// which there is no such word).
 template <int BYTES>
 class ShadowedPixel {
 public:
-    ShadowedPixel(uint32_t pixel, uint32_t shadow)
+    ShadowedPixel(uint32_t pixel, uint32_t shadow) : pixel_(pixel), shadow_(shadow)
     {
-        store_pixel<BYTES>(bytes_, pixel);
-        store_pixel<BYTES>(bytes_ + BYTES, shadow);
+        if constexpr (BYTES != 3) {
+            uint8_t bytes[2 * BYTES];
+            store_pixel<BYTES>(bytes, pixel);
+            store_pixel<BYTES>(bytes + BYTES, shadow);
+            std::memcpy(&both_, bytes, sizeof both_);
+        }
     }
 
-    void store(uint8_t *at) const { std::memcpy(at, bytes_, sizeof bytes_); }
+    void store(uint8_t *at) const
+    {
+        if constexpr (BYTES == 3) {
+            store_pixel<BYTES>(at, pixel_);
+            store_pixel<BYTES>(at + BYTES, shadow_);
+        } else {
+            store_unaligned(at, both_);
+        }
+    }
 
 private:
-    uint8_t bytes_[2 * BYTES];
+    using Both = std::conditional_t<BYTES == 1, uint16_t,
+                                    std::conditional_t<BYTES == 2, uint32_t, uint64_t>>;
+    uint32_t pixel_;
+    uint32_t shadow_;
+    Both both_ = 0;
 };
 
 // A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
@@ -147,7 +166,43 @@ void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2,
 // where the last one ended (top down going down the screen, bottom up going up), and the next
 // span starts on the same row one column on. Within a span no store falls on another, so their
 // order does not change the picture, and a pixel and the shadow of the row above it, which lies
-// just right of it, are stored as one.
+// just right of it, are stored as one. This is one column's span of `rows_below_top` rows
+// under its first, `at` pointing at that; it returns where the next column's span starts.
+template <int BYTES, bool DOWN>
+inline uint8_t *store_clear_span(uint8_t *at, ptrdiff_t pitch, ptrdiff_t shadow_offset,
+                                 ptrdiff_t column_step, const ShadowedPixel<BYTES> &pair,
+                                 uint32_t pixel, uint32_t shadow, int32_t rows_below_top)
+{
+    // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
+    if (DOWN) {
+        store_pixel<BYTES>(at, pixel);
+        for (; rows_below_top >= 2; rows_below_top -= 2) {
+            pair.store(at + pitch);
+            at += 2 * pitch;
+            pair.store(at);
+        }
+        if (rows_below_top > 0) {
+            at += pitch;
+            pair.store(at);
+        }
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+    } else {
+        store_pixel<BYTES>(at + shadow_offset, shadow);
+        for (; rows_below_top >= 2; rows_below_top -= 2) {
+            pair.store(at);
+            pair.store(at - pitch);
+            at -= 2 * pitch;
+        }
+        if (rows_below_top > 0) {
+            pair.store(at);
+            at -= pitch;
+        }
+        store_pixel<BYTES>(at, pixel);
+    }
+    return at + column_step;
+}
+
+// The spans of such a line from column x on, stopping before x2, `row` being its row at x.
 template <int BYTES, bool DOWN>
 void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
@@ -161,37 +216,31 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
     const ShadowedPixel<BYTES> pair(pixel, shadow);
     float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
-    for (int32_t columns = x2 > x ? x2 - x : x - x2; columns > 0; columns--) {
+    // Three columns a pass, which cuts the loop's own steps and keeps the rows of the columns
+    // between in registers of their own; the rows are the float stepped once a column as ever.
+    // (Four a pass costs more: the compiler then stops inlining the line's parts.)
+    constexpr int32_t COLUMNS_A_PASS = 3;
+    int32_t columns = x2 > x ? x2 - x : x - x2;
+    for (; columns >= COLUMNS_A_PASS; columns -= COLUMNS_A_PASS) {
+        fx += float_step;
+        const int32_t second = static_cast<int32_t>(b + m * fx);
+        fx += float_step;
+        const int32_t third = static_cast<int32_t>(b + m * fx);
         fx += float_step;
         const int32_t next = static_cast<int32_t>(b + m * fx);
-        // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
-        int32_t rows_below_top = DOWN ? next - row : row - next;
-        if (DOWN) {
-            store_pixel<BYTES>(at, pixel);
-            for (; rows_below_top >= 2; rows_below_top -= 2) {
-                pair.store(at + pitch);
-                at += 2 * pitch;
-                pair.store(at);
-            }
-            if (rows_below_top > 0) {
-                at += pitch;
-                pair.store(at);
-            }
-            store_pixel<BYTES>(at + shadow_offset, shadow);
-        } else {
-            store_pixel<BYTES>(at + shadow_offset, shadow);
-            for (; rows_below_top >= 2; rows_below_top -= 2) {
-                pair.store(at);
-                pair.store(at - pitch);
-                at -= 2 * pitch;
-            }
-            if (rows_below_top > 0) {
-                pair.store(at);
-                at -= pitch;
-            }
-            store_pixel<BYTES>(at, pixel);
-        }
-        at += column_step;
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? second - row : row - second);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? third - second : second - third);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? next - third : third - next);
+        row = next;
+    }
+    for (; columns > 0; columns--) {
+        fx += float_step;
+        const int32_t next = static_cast<int32_t>(b + m * fx);
+        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
+                                           shadow, DOWN ? next - row : row - next);
         row = next;
     }
 }

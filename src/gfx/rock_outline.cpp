@@ -24,6 +24,23 @@ bool is_near_rock(int32_t size, int32_t x, int32_t y, int32_t heading)
         && gfx_internal::is_near_centre(x, y);
 }
 
+// The grey of every direction a near vertex can have, heading plus angle (0..718), worked out
+// once: per vertex the remainder and the scaling cost more than the rest of its shading.
+struct NearGreys {
+    int32_t by_direction[2 * FULL_TURN - 1];
+};
+
+constexpr NearGreys near_greys()
+{
+    NearGreys greys{};
+    for (int32_t direction = 0; direction < 2 * FULL_TURN - 1; direction++) {
+        greys.by_direction[direction] = direction % SHADE_PERIOD * SHADE_FULL / SHADE_RISE;
+    }
+    return greys;
+}
+
+constexpr NearGreys NEAR_GREYS = near_greys();
+
 bool is_near_vertex(const OutlinePoint &point)
 {
     return point.inset >= -NEAR_FACTOR && point.inset <= NEAR_FACTOR && point.angle >= 0
@@ -51,8 +68,7 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
             gfx_internal::near_polar_point((ROCK_RADIUS_PER_SIZE - point.inset) * size, direction,
                                            x, y, vx[k], vy[k]);
             placed[k] = true;
-            grey = static_cast<int32_t>(static_cast<uint32_t>(direction) % SHADE_PERIOD
-                                        * SHADE_FULL / SHADE_RISE);
+            grey = NEAR_GREYS.by_direction[direction];
         } else {
             // Wide arithmetic, so that no field value can overflow; a vertex outside the 32-bit
             // range leaves out the two edges that meet at it.
