@@ -68,7 +68,7 @@ if(ORBITSHARD_WASM_TESTS)
     list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/record_replays.cpp
         ${PROJECT_SOURCE_DIR}/tests/test_window.cpp)
     add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
-    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest gtest_main)
+    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest)
     target_compile_definitions(orbitshard_tests PRIVATE
         ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
         ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

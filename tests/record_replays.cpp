@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "game/world.h"
 #include "harness.h"
 #include "replay.h"
@@ -343,6 +344,7 @@ int record(const fs::path &scripts, const std::string &dir)
 
 int main(int argc, char **argv)
 {
+    enter_test_environment();
     TempDir scratch;
     if (scratch.path.empty()) {
         perror("mkdtemp");
