@@ -133,6 +133,26 @@ void reset()
     input_state = InputState{};
 }
 
+void start_afresh()
+{
+    reset();
+    virtual_clock = false;
+    scripted_input = false;
+    fake_mixer = false;
+    sound_enabled = 0;
+    // A test's audio device, window and surfaces go with SDL; nothing may point at them.
+    while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+        Mix_CloseAudio();
+    }
+    SDL_Quit();
+    for (Mix_Chunk *&effect : effects) {
+        effect = nullptr;
+    }
+    music_track = nullptr;
+    screen = nullptr;
+    background = nullptr;
+}
+
 void use_fake_pad()
 {
     fake_pad = true;
