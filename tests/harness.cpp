@@ -140,17 +140,23 @@ void start_afresh()
     scripted_input = false;
     fake_mixer = false;
     sound_enabled = 0;
-    // A test's audio device, window and surfaces go with SDL; nothing may point at them.
+    // What a test loaded is freed and its audio device, window and surfaces go with SDL, so that
+    // nothing points at them and nothing is left for the leak check at the end.
+    for (int id = 0; id < EFFECT_COUNT; id++) {
+        if (effects[id] != &fake_chunks[id]) {
+            Mix_FreeChunk(effects[id]);
+        }
+        effects[id] = nullptr;
+    }
+    Mix_FreeMusic(music_track);
+    music_track = nullptr;
+    SDL_FreeSurface(background);
+    background = nullptr;
     while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
         Mix_CloseAudio();
     }
     SDL_Quit();
-    for (Mix_Chunk *&effect : effects) {
-        effect = nullptr;
-    }
-    music_track = nullptr;
     screen = nullptr;
-    background = nullptr;
 }
 
 void use_fake_pad()
