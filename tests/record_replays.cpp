@@ -17,6 +17,7 @@
 #include "game/world.h"
 #include "harness.h"
 #include "replay.h"
+#include "shell/buttons.h"
 
 namespace {
 
@@ -63,9 +64,10 @@ std::vector<Scenario> scenarios()
            title_press(60, key_down(SDLK_ESCAPE))}}},
         {"saved_and_continued",
          {2, 3},
-         {{title_press(30, joy_down(12)), hunt(Goal::HUNT_FRAMES, 500), play_press(1, joy_down(9)),
+         {{title_press(30, joy_down(BUTTON_A)), hunt(Goal::HUNT_FRAMES, 500),
+           play_press(1, joy_down(BUTTON_SELECT)),
            title_press(20, key_down(SDLK_ESCAPE))},
-          {title_press(50, joy_down(15)), hunt(Goal::HUNT_FRAMES, 400),
+          {title_press(50, joy_down(BUTTON_X)), hunt(Goal::HUNT_FRAMES, 400),
            play_press(1, harness::quit_event())}}},
     };
 }

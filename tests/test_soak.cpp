@@ -16,6 +16,7 @@
 
 #include "game/play_loop.h"
 #include "game/world.h"
+#include "shell/buttons.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
 #include "title/title.h"
@@ -62,7 +63,8 @@ public:
             pick_mood();
         }
         if (dice.one_in(4000)) {
-            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+                                         : harness::joy_down(BUTTON_SELECT));
         }
         if (dice.one_in(40000)) {
             harness::push(harness::quit_event());
@@ -93,11 +95,12 @@ public:
             if (choice < 55) {
                 harness::push(harness::key_down(SDLK_SPACE));
             } else if (choice < 75) {
-                harness::push(harness::joy_down(15));
+                harness::push(harness::joy_down(BUTTON_X));
             } else if (choice < 95) {
-                harness::push(harness::joy_down(12));
+                harness::push(harness::joy_down(BUTTON_A));
             } else {
-                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+                                             : harness::joy_down(BUTTON_SELECT));
             }
         } else if (frame > title_wait && (frame - title_wait) % 50 == 0) {
             // Button 15 does nothing without a game in progress.

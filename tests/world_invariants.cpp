@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/int_math.h"
+#include "game/rules.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/saved_game.h"
@@ -17,12 +18,6 @@ namespace world_invariants {
 
 namespace {
 
-constexpr int32_t SHOT_LIFE_MAX = 30;
-constexpr int32_t SPARK_LIFE_MAX = 16;
-constexpr int32_t RESPAWN_FRAMES = 30;
-constexpr int32_t GAME_OVER_FRAMES = 100;
-constexpr int32_t EXTRA_LIFE_POINTS = 10000;
-constexpr int32_t MAX_LEVEL_ROCKS = 10;
 // Three shots and the ship break at most four rocks in a frame, each worth at most 50.
 constexpr int32_t POINTS_PER_FRAME_MAX = 4 * 50;
 // Near the 32-bit limit awards saturate and the extra-life count no longer follows the score.
@@ -152,12 +147,12 @@ void check_ranges(const WorldState &s, bool strict, Problem &p)
         }
     }
     for (int i = 0; i < SHOT_SLOTS; i++) {
-        p.fails(s.shots[i].life > SHOT_LIFE_MAX || (strict && s.shots[i].life < -1),
+        p.fails(s.shots[i].life > SHOT_LIFE || (strict && s.shots[i].life < -1),
                 "a shot's life is outside -1..30")
             .with("slot", i).with("life", s.shots[i].life).done();
     }
     for (int k = 0; k < SPARK_SLOTS; k++) {
-        p.fails(s.sparks[k].life > SPARK_LIFE_MAX || (strict && s.sparks[k].life < 0),
+        p.fails(s.sparks[k].life > SPARK_LIFE || (strict && s.sparks[k].life < 0),
                 "a spark's life is outside 0..16")
             .with("slot", k).with("life", s.sparks[k].life).done();
     }
