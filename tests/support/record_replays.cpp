@@ -4,7 +4,6 @@
 //   orbitshard-record-replays --compose NAME    a script for one of the scenarios below, on stdout
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "game/world.h"
 #include "harness.h"
 #include "replay.h"
+#include "steering.h"
 #include "shell/buttons.h"
 
 namespace {
@@ -72,7 +72,7 @@ std::vector<Scenario> scenarios()
     };
 }
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr double CLOSE_IN_BEYOND = 150; // pixels: a hunter thrusts at a rock farther away
 
 class Composer {
 public:
@@ -216,30 +216,15 @@ private:
             release_all();
             return;
         }
-        const double sx = ship_x / 16.0;
-        const double sy = ship_y / 16.0;
-        double best = -1;
-        double target = 0;
-        for (const Rock &rock : rocks) {
-            const double dx = rock.x - sx;
-            const double dy = rock.y - sy;
-            if (rock.active != 0 && (best < 0 || dx * dx + dy * dy < best)) {
-                best = dx * dx + dy * dy;
-                target = std::atan2(-dy, dx) * DEGREES_PER_RADIAN;
-            }
-        }
-        if (best < 0) {
+        const steering::Aim aim = steering::aim_at_nearest_rock();
+        if (!aim.found) {
             release_all();
             return;
         }
-        double diff = std::fmod(target - ship_heading + 720.0, 360.0);
-        if (diff > 180) {
-            diff -= 360;
-        }
-        steer(diff > 5 ? 1 : diff < -5 ? -1 : 0);
-        const bool lined_up = std::fabs(diff) < 14;
-        hold_thrust(lined_up && (crash || best > 150.0 * 150.0));
-        if (!crash && lined_up && best < 170.0 * 170.0 && next_frame_ % 4 == 0) {
+        steer(aim.turn);
+        const bool far = aim.distance_squared > CLOSE_IN_BEYOND * CLOSE_IN_BEYOND;
+        hold_thrust(aim.lined_up && (crash || far));
+        if (!crash && aim.lined_up && aim.in_range && next_frame_ % 4 == 0) {
             send(harness::key_down(SDLK_SPACE));
             send(harness::key_up(SDLK_SPACE));
         }
