@@ -68,8 +68,10 @@ if(ORBITSHARD_WASM_TESTS)
     # caption otherwise).
     list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
         ${PROJECT_SOURCE_DIR}/tests/unit/test_window.cpp)
-    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
-    target_include_directories(orbitshard_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES}
+        ${PROJECT_SOURCE_DIR}/bench/world_states.cpp)
+    target_include_directories(orbitshard_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
+        ${PROJECT_SOURCE_DIR}/bench)
     target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest)
     target_compile_definitions(orbitshard_tests PRIVATE
         ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
