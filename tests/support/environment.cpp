@@ -2,7 +2,16 @@
 // the games they start, and the scoped change of one variable.
 #include "environment.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+extern char **environ;
 
 #ifndef ORBITSHARD_SANITIZE
 #define ORBITSHARD_SANITIZE 0
@@ -80,4 +89,58 @@ ScopedEnv::~ScopedEnv()
     } else {
         unsetenv(name_.c_str());
     }
+}
+
+ProcessState ProcessState::now()
+{
+    ProcessState state;
+    for (char **variable = environ; *variable != nullptr; variable++) {
+        state.variables.emplace_back(*variable);
+    }
+    std::sort(state.variables.begin(), state.variables.end());
+    std::error_code ignored;
+    state.directory = std::filesystem::current_path(ignored).string();
+    state.mask = umask(0);
+    umask(state.mask);
+    return state;
+}
+
+std::string ProcessState::changes_since(const ProcessState &earlier) const
+{
+    std::string text;
+    std::vector<std::string> gone, added;
+    std::set_difference(earlier.variables.begin(), earlier.variables.end(), variables.begin(),
+                        variables.end(), std::back_inserter(gone));
+    std::set_difference(variables.begin(), variables.end(), earlier.variables.begin(),
+                        earlier.variables.end(), std::back_inserter(added));
+    for (const std::string &variable : gone) {
+        text += "  was " + variable + "\n";
+    }
+    for (const std::string &variable : added) {
+        text += "  now " + variable + "\n";
+    }
+    if (directory != earlier.directory) {
+        text += "  in " + directory + ", was in " + earlier.directory + "\n";
+    }
+    if (mask != earlier.mask) {
+        char masks[32];
+        snprintf(masks, sizeof masks, "  umask %03o, was %03o\n", static_cast<unsigned>(mask),
+                 static_cast<unsigned>(earlier.mask));
+        text += masks;
+    }
+    return text;
+}
+
+void ProcessState::restore() const
+{
+    for (const std::string &variable : ProcessState::now().variables) {
+        unsetenv(variable.substr(0, variable.find('=')).c_str());
+    }
+    for (const std::string &variable : variables) {
+        const size_t equals = variable.find('=');
+        setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+    }
+    std::error_code ignored;
+    std::filesystem::current_path(directory, ignored);
+    umask(mask);
 }
