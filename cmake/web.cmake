@@ -66,7 +66,8 @@ if(ORBITSHARD_WASM_TESTS)
         ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
     # The window's caption and full screen are the desktop's (the browser's SDL declares the
     # caption otherwise).
-    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
+    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES
+        ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
         ${PROJECT_SOURCE_DIR}/tests/unit/test_window.cpp)
     add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES}
         ${PROJECT_SOURCE_DIR}/bench/world_states.cpp)

@@ -118,7 +118,8 @@ bool speed_within_limit(int32_t v)
 // scores below the last award, and everything in play on its field at a speed within the limit.
 void check_loaded_limits(const WorldState &s, Problem &p)
 {
-    p.fails(s.lives > LOADED_COUNT_MAX || s.level > LOADED_COUNT_MAX, "lives or level above 255")
+    p.fails(!within(s.lives, LOADED_COUNT_MAX + 1) || s.level > LOADED_COUNT_MAX,
+            "lives or level outside 0..255")
         .with("lives", s.lives).with("level", s.level).done();
     p.fails(s.score > SCORE_MAX || s.high_score > SCORE_MAX, "a score above SCORE_MAX")
         .with("score", s.score).with("high_score", s.high_score).done();
