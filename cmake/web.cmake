@@ -62,17 +62,22 @@ if(ORBITSHARD_WASM_TESTS)
     enable_testing()
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    file(GLOB ORBITSHARD_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+    file(GLOB ORBITSHARD_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
     # The window's caption and full screen are the desktop's (the browser's SDL declares the
     # caption otherwise).
-    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/record_replays.cpp
-        ${PROJECT_SOURCE_DIR}/tests/test_window.cpp)
-    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
-    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest gtest_main)
+    list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES
+        ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
+        ${PROJECT_SOURCE_DIR}/tests/unit/test_window.cpp)
+    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES}
+        ${PROJECT_SOURCE_DIR}/bench/world_states.cpp)
+    target_include_directories(orbitshard_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
+        ${PROJECT_SOURCE_DIR}/bench)
+    target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest)
     target_compile_definitions(orbitshard_tests PRIVATE
         ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
         ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    include(${PROJECT_SOURCE_DIR}/tests/harness_wraps.cmake)
+    include(${PROJECT_SOURCE_DIR}/tests/support/harness_wraps.cmake)
     foreach(symbol IN LISTS HARNESS_WRAPPED SDL_NumJoysticks)
         target_link_options(orbitshard_tests PRIVATE "-Wl,--wrap=${symbol}")
     endforeach()

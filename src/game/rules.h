@@ -9,6 +9,10 @@
 
 // --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
 
+constexpr int32_t EXTRA_LIFE_POINTS = 10000; // a ship more each time the score passes a multiple
+constexpr int32_t MAX_LEVEL_ROCKS = 10;      // a level starts with level + 1 rocks, at most this
+
+
 void new_game();
 // The ship back at the centre of the screen, nose up, at rest and in play.
 void send_ship_home();

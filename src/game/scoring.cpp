@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t EXTRA_LIFE_POINTS = 10000;
 constexpr int32_t SPARK_SPREAD = 14; // spark start offsets run 0..13 from the rock's corner
 
 // The effect for a rock of size n is the effect with value n; a size outside 1..4 (only a damaged

@@ -9,6 +9,7 @@
 #endif
 
 InputState input_state;
+const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 // the focus.
 constexpr bool HANDHELD = ORBITSHARD_HANDHELD != 0;
 
-const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
 // SDL 1.2 itself ended at 1.2.15; the compatibility library over SDL 2 began at 1.2.50.
 constexpr Uint8 COMPAT_FIRST_PATCH = 50;
 

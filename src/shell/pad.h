@@ -24,8 +24,10 @@ extern InputState input_state; // kept for the whole run, across both loops
 extern SDL_Joystick *joystick; // joystick 0, or null; never closed
 
 // Before the joystick subsystem starts: on the desktop, asks the compatibility library to
-// present every pad SDL 2 knows with one numbering (and to leave out those it does not know).
+// present every pad SDL 2 knows with one numbering (and to leave out those it does not know),
+// by setting its environment variable GAME_CONTROLLERS_HINT.
 void prepare_pad();
+extern const char GAME_CONTROLLERS_HINT[];
 
 // With the joystick just opened (or null): it becomes the pad when the library presents it so.
 void start_pad(SDL_Joystick *opened);

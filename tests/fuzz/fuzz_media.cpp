@@ -20,7 +20,7 @@ namespace {
 
 using loaded_world::require;
 
-const char *const FILE_NAMES[] = {"redspot-e.bmp", "orbitshard-32.bmp", "bullet.wav", "decision.s3m"};
+const char *const FILE_NAMES[] = {"background.bmp", "icon.bmp", "effect.wav", "music.s3m"};
 const MediaKind KINDS[] = {MediaKind::BACKGROUND, MediaKind::ICON, MediaKind::EFFECT, MediaKind::MUSIC};
 constexpr size_t KIND_COUNT = sizeof KINDS / sizeof KINDS[0];
 

@@ -8,6 +8,7 @@
 #include "game/world.h"
 #include "harness.h"
 #include "loaded_world.h"
+#include "shell/buttons.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
 #include "shell/session.h"
@@ -65,10 +66,10 @@ void press_title_choice(Script &script, bool may_quit)
         harness::push(harness::key_down(SDLK_SPACE));
         break;
     case 1:
-        harness::push(harness::joy_down(15));
+        harness::push(harness::joy_down(BUTTON_X));
         break;
     case 2:
-        harness::push(harness::joy_down(12));
+        harness::push(harness::joy_down(BUTTON_A));
         break;
     default:
         harness::push(harness::key_down(SDLK_ESCAPE));

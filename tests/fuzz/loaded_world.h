@@ -25,7 +25,7 @@ void require(bool holds, const char *what);
 // path of `name` inside it (the directory is shared by every name asked for).
 std::string scratch_file(const char *name);
 
-// The world's globals against the ranges the loader documents.
+// The world's globals against the ranges the loader documents (world_invariants' LOADED).
 void check_ranges();
 
 // Saves the world to `path`, clears it, loads it back and demands the same world (the banner,

@@ -6,37 +6,24 @@
 #include <string>
 
 #include "game/play_loop.h"
-#include "game/rules.h"
 #include "game/world.h"
 #include "shell/saved_game.h"
 #include "title/title.h"
 #include "harness.h"
 #include "program_runner.h"
+#include "world_states.h"
 
 using namespace program_runner;
 
 namespace {
 
-// A game in progress on level 3 with a high score, a shot and sparks in flight, as a player
-// would leave it with Escape.
+// A crowded game in progress, as a player would leave it with Escape: the world whose busy
+// frame the benchmarks measure, resumable, under a higher high score.
 void make_game_in_progress()
 {
-    srand(11);
-    new_game();
-    level = 3;
-    start_level();
-    score = 4321;
-    high_score = 9876;
-    lives = 2;
+    build_world(Situation::BUSY);
     resume_available = 1;
-    ship_x = 1234;
-    ship_y = 3001;
-    ship_vx = -17;
-    ship_vy = 5;
-    ship_heading = 250;
-    fire_shot(ship_x >> 4, ship_y >> 4, ship_heading, ship_vx, ship_vy);
-    spawn_spark(10, 20, -1, 2);
-    spawn_spark(300, 220, 3, -4);
+    high_score = 987650;
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
     for (const SaveFault &fault : faults) {
         SCOPED_TRACE(fault.name);
         ScratchDir dir;
-        dir.write("data/images/redspot-e.bmp", background_bmp());
+        dir.write(BACKGROUND_FILE, background_bmp());
         const std::string previous = previous_saved_game(dir);
         dir.write(STATE_FILE, previous);
         Launch run;
@@ -156,7 +156,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
 TEST(SaveFaults, WithNothingInTheWayTheQuitRewritesTheSavedGame)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", background_bmp());
+    dir.write(BACKGROUND_FILE, background_bmp());
     const std::string previous = previous_saved_game(dir);
     dir.write(STATE_FILE, previous);
     Launch run;
@@ -181,7 +181,7 @@ struct MediaFile {
 };
 
 const MediaFile MEDIA[] = {
-    {"data/images/redspot-e.bmp", Role::BACKGROUND}, {"data/icons/orbitshard-32.bmp", Role::ICON},
+    {BACKGROUND_FILE, Role::BACKGROUND}, {"data/icons/orbitshard-32.bmp", Role::ICON},
     {"data/sounds/bullet.wav", Role::SOUND},         {"data/sounds/ast1.wav", Role::SOUND},
     {"data/sounds/ast2.wav", Role::SOUND},           {"data/sounds/ast3.wav", Role::SOUND},
     {"data/sounds/ast4.wav", Role::SOUND},           {"data/sounds/thrust.wav", Role::SOUND},

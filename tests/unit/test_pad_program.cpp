@@ -8,6 +8,7 @@
 
 #include "game/rules.h"
 #include "game/world.h"
+#include "shell/buttons.h"
 #include "shell/saved_game.h"
 #include "harness.h"
 #include "program_runner.h"
@@ -172,10 +173,11 @@ TEST(PadProgram, TheHandheldBuildReadsItsNineteenButtonsAsTheyAre)
 #ifndef ORBITSHARD_VIRTUAL_PAD_LIBRARY
     GTEST_SKIP() << "the virtual pad needs SDL 2's headers (Debian package libsdl2-dev)";
 #else
-    // The handheld's own numbers: 12 new game, 2 left, 6 right, 11 thrust, 12 and 13 fire, 9 back
-    // to the title, 15 continue, 9 quit there.
-    const Control a{"b", 12, 1, 0}, b{"b", 13, 1, 0}, x{"b", 15, 1, 0}, select{"b", 9, 1, 0},
-        left{"b", 2, 1, 0}, right{"b", 6, 1, 0}, thrust{"b", 11, 1, 0};
+    // The handheld's own buttons: A a new game, LEFT and RIGHT turn, R thrusts, A and B fire,
+    // SELECT back to the title, X continues, SELECT quits there.
+    const Control a{"b", BUTTON_A, 1, 0}, b{"b", BUTTON_B, 1, 0}, x{"b", BUTTON_X, 1, 0},
+        select{"b", BUTTON_SELECT, 1, 0}, left{"b", BUTTON_LEFT, 1, 0},
+        right{"b", BUTTON_RIGHT, 1, 0}, thrust{"b", BUTTON_R, 1, 0};
     const std::string script = hold(5, 8, a) + hold(20, 23, left) + hold(30, 31, right) +
                                hold(40, 45, thrust) + hold(70, 72, select) + hold(80, 82, x) +
                                hold(84, 88, a) + hold(86, 87, b) + hold(90, 92, select) +

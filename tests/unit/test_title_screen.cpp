@@ -13,6 +13,7 @@
 #include "game/play_loop.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
+#include "shell/buttons.h"
 #include "shell/screen.h"
 #include "title/title.h"
 #include "harness.h"
@@ -397,22 +398,22 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
     const Case cases[] = {
         {"Escape", harness::key_down(SDLK_ESCAPE), 1, 1, 1, 3},
         {"window closed", harness::quit_event(), 1, 1, 1, 3},
-        {"button 9", harness::joy_down(9), 0, 1, 0, 3},
+        {"button 9", harness::joy_down(BUTTON_SELECT), 0, 1, 0, 3},
         {"Space with a game", harness::key_down(SDLK_SPACE), 1, 0, 1, 3},
         {"Space without", harness::key_down(SDLK_SPACE), 0, 0, 0, 3},
-        {"button 12", harness::joy_down(12), 1, 0, 0, 3},
-        {"button 15 with a game", harness::joy_down(15), 1, 0, 1, 3},
-        {"button 15 without", harness::joy_down(15), 0, 1, 0, 6},
+        {"button 12", harness::joy_down(BUTTON_A), 1, 0, 0, 3},
+        {"button 15 with a game", harness::joy_down(BUTTON_X), 1, 0, 1, 3},
+        {"button 15 without", harness::joy_down(BUTTON_X), 0, 1, 0, 6},
         {"key A with a game", harness::key_down(SDLK_a), 1, 0, 0, 3},
         {"key A without", harness::key_down(SDLK_a), 0, 0, 0, 3},
         {"key X with a game", harness::key_down(SDLK_x), 1, 0, 1, 3},
         {"key X without", harness::key_down(SDLK_x), 0, 1, 0, 6},
         {"Escape released", harness::key_up(SDLK_ESCAPE), 1, 1, 1, 6},
-        {"button 9 released", harness::joy_up(9), 1, 1, 1, 6},
+        {"button 9 released", harness::joy_up(BUTTON_SELECT), 1, 1, 1, 6},
         {"key A released", harness::key_up(SDLK_a), 1, 1, 1, 6},
         {"another key", harness::key_down(SDLK_b), 1, 1, 1, 6},
         {"Alt+Enter, refused", harness::key_down(SDLK_RETURN, KMOD_LALT), 0, 1, 0, 6},
-        {"another button", harness::joy_down(13), 1, 1, 1, 6},
+        {"another button", harness::joy_down(BUTTON_B), 1, 1, 1, 6},
     };
     harness::use_fake_effects(); // any sound the title screen asked for would reach the mixer
     for (const Case &c : cases) {
@@ -441,8 +442,8 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
     EXPECT_EQ(run_title_screen(), 1);
     harness::reset();
     resume_available = 1;
-    harness::at_frame(2, harness::joy_down(12));
-    harness::at_frame(2, harness::joy_down(9));
+    harness::at_frame(2, harness::joy_down(BUTTON_A));
+    harness::at_frame(2, harness::joy_down(BUTTON_SELECT));
     EXPECT_EQ(run_title_screen(), 1);
     EXPECT_EQ(resume_available, 0);
 }
@@ -474,7 +475,7 @@ TEST_F(TitleScreen, ButtonAClearsTheContinueLineAlreadyInTheLastFrameDrawn)
     harness::on_flip = [&](int) {
         continue_shown.push_back(view.text(115, 200, 96, 11, ink).find('g') != std::string::npos);
     };
-    harness::at_frame(5, harness::joy_down(12));
+    harness::at_frame(5, harness::joy_down(BUTTON_A));
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(continue_shown, (std::vector<bool>{true, true, true, true, false}));
     EXPECT_EQ(resume_available, 0);

@@ -51,13 +51,13 @@ TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
         const char *name;
         Background background;
         int sounds; // how many of the effects, in their loading order
-        const char *headline;
+        std::string headline;
     } cases[] = {
         // The image comes before the audio device, so audio being available changes nothing.
         {"missing background", Background::MISSING, 9,
-         "\nError: I could not open the background image:\n./data/images/redspot-e.bmp\n"},
+         std::string("\nError: I could not open the background image:\n./") + BACKGROUND_FILE + "\n"},
         {"background not a bitmap", Background::NOT_A_BITMAP, 0,
-         "\nError: I could not open the background image:\n./data/images/redspot-e.bmp\n"},
+         std::string("\nError: I could not open the background image:\n./") + BACKGROUND_FILE + "\n"},
         {"third rock sound missing", Background::GOOD, 3,
          "\nError: I could not load the sound file:\n./data/sounds/ast3.wav\n"},
         {"music missing", Background::GOOD, 9,
@@ -67,9 +67,9 @@ TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         if (c.background == Background::NOT_A_BITMAP) {
-            dir.write("data/images/redspot-e.bmp", "GIF89a, certainly not a bitmap");
+            dir.write(BACKGROUND_FILE, "GIF89a, certainly not a bitmap");
         } else if (c.background == Background::GOOD) {
-            dir.write("data/images/redspot-e.bmp", background_bmp());
+            dir.write(BACKGROUND_FILE, background_bmp());
         }
         write_sounds(dir, c.sounds);
         const Outcome outcome = run_program(dir, Launch{});
@@ -92,7 +92,7 @@ TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
         {}, {"--help"}, {"-f", "x", "--", "12", ""}};
     for (const auto &args : argument_lists) {
         ScratchDir dir;
-        dir.write("data/images/redspot-e.bmp", background_bmp());
+        dir.write(BACKGROUND_FILE, background_bmp());
         Launch run;
         run.args = args;
         run.env = {NO_AUDIO};
@@ -112,7 +112,7 @@ TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
 TEST(Startup, LogThatCannotBeCreatedGoesToStandardError)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", background_bmp());
+    dir.write(BACKGROUND_FILE, background_bmp());
     dir.write("stderr.txt/in-the-way", ""); // a directory where the log would go
     Launch run;
     run.env = {NO_AUDIO};
@@ -145,7 +145,7 @@ TEST(Startup, ShippedMediaStartWithSoundAndQuitWritesTheSavedGame)
 TEST(Startup, FatalExitWithTheMixerRunningNeverCrashes)
 {
     ScratchDir dir;
-    dir.write("data/images/redspot-e.bmp", background_bmp());
+    dir.write(BACKGROUND_FILE, background_bmp());
     write_sounds(dir, 9);
     for (int attempt = 0; attempt < 25; attempt++) {
         const Outcome outcome = run_program(dir, Launch{});

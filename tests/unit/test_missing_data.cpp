@@ -24,8 +24,8 @@ TEST(MissingData, TerminalNamesTheMissingFolderAndTheLogKeepsItsMessage)
         const Outcome outcome = run_program(dir, Launch{});
         ASSERT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(outcome.log.find("\nError: I could not open the background image:\n"
-                                   "./data/images/redspot-e.bmp\n"),
+        EXPECT_NE(outcome.log.find(std::string("\nError: I could not open the background image:\n./") +
+                                   BACKGROUND_FILE + "\n"),
                   std::string::npos)
             << outcome.log;
         EXPECT_EQ(outcome.error_output,

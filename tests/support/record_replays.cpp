@@ -4,7 +4,6 @@
 //   orbitshard-record-replays --compose NAME    a script for one of the scenarios below, on stdout
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "game/world.h"
 #include "harness.h"
 #include "replay.h"
+#include "steering.h"
+#include "shell/buttons.h"
 
 namespace {
 
@@ -62,14 +64,15 @@ std::vector<Scenario> scenarios()
            title_press(60, key_down(SDLK_ESCAPE))}}},
         {"saved_and_continued",
          {2, 3},
-         {{title_press(30, joy_down(12)), hunt(Goal::HUNT_FRAMES, 500), play_press(1, joy_down(9)),
+         {{title_press(30, joy_down(BUTTON_A)), hunt(Goal::HUNT_FRAMES, 500),
+           play_press(1, joy_down(BUTTON_SELECT)),
            title_press(20, key_down(SDLK_ESCAPE))},
-          {title_press(50, joy_down(15)), hunt(Goal::HUNT_FRAMES, 400),
+          {title_press(50, joy_down(BUTTON_X)), hunt(Goal::HUNT_FRAMES, 400),
            play_press(1, harness::quit_event())}}},
     };
 }
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr double CLOSE_IN_BEYOND = 150; // pixels: a hunter thrusts at a rock farther away
 
 class Composer {
 public:
@@ -213,30 +216,15 @@ private:
             release_all();
             return;
         }
-        const double sx = ship_x / 16.0;
-        const double sy = ship_y / 16.0;
-        double best = -1;
-        double target = 0;
-        for (const Rock &rock : rocks) {
-            const double dx = rock.x - sx;
-            const double dy = rock.y - sy;
-            if (rock.active != 0 && (best < 0 || dx * dx + dy * dy < best)) {
-                best = dx * dx + dy * dy;
-                target = std::atan2(-dy, dx) * DEGREES_PER_RADIAN;
-            }
-        }
-        if (best < 0) {
+        const steering::Aim aim = steering::aim_at_nearest_rock();
+        if (!aim.found) {
             release_all();
             return;
         }
-        double diff = std::fmod(target - ship_heading + 720.0, 360.0);
-        if (diff > 180) {
-            diff -= 360;
-        }
-        steer(diff > 5 ? 1 : diff < -5 ? -1 : 0);
-        const bool lined_up = std::fabs(diff) < 14;
-        hold_thrust(lined_up && (crash || best > 150.0 * 150.0));
-        if (!crash && lined_up && best < 170.0 * 170.0 && next_frame_ % 4 == 0) {
+        steer(aim.turn);
+        const bool far = aim.distance_squared > CLOSE_IN_BEYOND * CLOSE_IN_BEYOND;
+        hold_thrust(aim.lined_up && (crash || far));
+        if (!crash && aim.lined_up && aim.in_range && next_frame_ % 4 == 0) {
             send(harness::key_down(SDLK_SPACE));
             send(harness::key_up(SDLK_SPACE));
         }
@@ -343,6 +331,7 @@ int record(const fs::path &scripts, const std::string &dir)
 
 int main(int argc, char **argv)
 {
+    enter_test_environment();
     TempDir scratch;
     if (scratch.path.empty()) {
         perror("mkdtemp");

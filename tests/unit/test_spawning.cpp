@@ -1,5 +1,7 @@
 // test_spawning.cpp -- new games and levels, rocks, sparks, shots, points and broken rocks,
 // checked against the rand() draws they must make, in order, after a fixed seed.
+// Expected values are worked out from the rules and written out, not taken from the game's
+// constants: a wrong constant then fails here.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "harness.h"
 #include "program_runner.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/media.h"
+#include "shell/pad.h"
 #include "shell/sound.h"
 
 namespace {
@@ -59,6 +61,8 @@ void observe_mix(void *, Uint8 *stream, int length)
 class ShippedMix {
 public:
     explicit ShippedMix(int disk_delay_ms = -1)
+        : disk_delay_("SDL_DISKAUDIODELAY",
+                      disk_delay_ms >= 0 ? std::to_string(disk_delay_ms).c_str() : nullptr)
     {
         scratch_.copy_game_data();
         if (getcwd(previous_dir_, sizeof previous_dir_) == nullptr ||
@@ -68,11 +72,6 @@ public:
         }
         harness::fake_mixer = false;
         harness::virtual_clock = false;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        if (disk_delay_ms >= 0) {
-            setenv("SDL_DISKAUDIODELAY", std::to_string(disk_delay_ms).c_str(), 1);
-        }
         log_stream = fopen("log.txt", "w");
         init_media();
         Mix_SetPostMix(observe_mix, nullptr);
@@ -85,7 +84,6 @@ public:
             fclose(log_stream);
             log_stream = nullptr;
         }
-        unsetenv("SDL_DISKAUDIODELAY");
         EXPECT_EQ(chdir(previous_dir_), 0);
     }
     ShippedMix(const ShippedMix &) = delete;
@@ -94,6 +92,10 @@ public:
 private:
     program_runner::ScratchDir scratch_;
     char previous_dir_[4096] = {};
+    const ScopedEnv disk_driver_{"SDL_AUDIODRIVER", "disk"};
+    const ScopedEnv disk_file_{"SDL_DISKAUDIOFILE", "/dev/null"};
+    const ScopedEnv disk_delay_;
+    const ScopedEnv pad_hint_{GAME_CONTROLLERS_HINT, nullptr}; // init_media sets it
 };
 
 int mixer_rate()

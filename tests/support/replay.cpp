@@ -170,7 +170,8 @@ private:
 };
 
 void play_session(int index, const Session &session, const std::string &state_path,
-                  const Observer &observe, std::vector<std::string> &trace)
+                  const Observer &observe, std::vector<std::string> &trace,
+                  std::vector<std::string> *digests)
 {
     const std::string label = std::to_string(index + 1);
     harness::reset();
@@ -191,6 +192,10 @@ void play_session(int index, const Session &session, const std::string &state_pa
     harness::on_flip = [&](int frame) {
         trace.push_back(label + ":" + std::to_string(frame) + " " + picture_hash() + " " +
                         std::to_string(harness::rand_calls) + " " + mixer_calls());
+        if (digests != nullptr) {
+            digests->resize(trace.size() - 1);
+            digests->push_back(world_digest());
+        }
         harness::rand_calls = 0;
         if (observe) {
             observe(index, frame, title);
@@ -266,7 +271,7 @@ std::string format_script(const std::vector<Session> &sessions)
 }
 
 std::vector<std::string> play(const std::vector<Session> &sessions, const std::string &dir,
-                              const Observer &observe)
+                              const Observer &observe, std::vector<std::string> *digests)
 {
     if (screen == nullptr || screen->format->BitsPerPixel != SCREEN_BITS) {
         harness::open_screen(SCREEN_BITS);
@@ -277,7 +282,10 @@ std::vector<std::string> play(const std::vector<Session> &sessions, const std::s
     remove(state_path.c_str());
     std::vector<std::string> trace;
     for (size_t i = 0; i < sessions.size(); i++) {
-        play_session(static_cast<int>(i), sessions[i], state_path, observe, trace);
+        play_session(static_cast<int>(i), sessions[i], state_path, observe, trace, digests);
+    }
+    if (digests != nullptr) {
+        digests->resize(trace.size());
     }
     if (log_stream != nullptr) {
         fclose(log_stream);
@@ -286,20 +294,42 @@ std::vector<std::string> play(const std::vector<Session> &sessions, const std::s
     return trace;
 }
 
-std::string first_difference(const std::vector<std::string> &expected,
-                             const std::vector<std::string> &actual)
+std::string world_digest()
 {
+    int in_use = 0;
+    for (const Rock &rock : rocks) {
+        in_use += rock.active != 0 ? 1 : 0;
+    }
+    char text[128];
+    snprintf(text, sizeof text, "score %ld, lives %ld, level %ld, %d rocks, ship at %ld,%ld",
+             static_cast<long>(score), static_cast<long>(lives), static_cast<long>(level), in_use,
+             static_cast<long>(ship_x >> SHIP_UNIT_SHIFT),
+             static_cast<long>(ship_y >> SHIP_UNIT_SHIFT));
+    return text;
+}
+
+std::string first_difference(const std::vector<std::string> &expected,
+                             const std::vector<std::string> &actual,
+                             const std::vector<std::string> &digests)
+{
+    const auto world = [&](size_t i, const char *when) {
+        return i < digests.size() && !digests[i].empty()
+                   ? std::string("\n  world ") + when + digests[i]
+                   : std::string();
+    };
     const auto label = [](const std::string &line) { return line.substr(0, line.find(' ')); };
     for (size_t i = 0; i < expected.size() || i < actual.size(); i++) {
         if (i >= actual.size()) {
-            return "the replay ended before frame " + label(expected[i]) + ": " + expected[i];
+            return "the replay ended before frame " + label(expected[i]) + ": " + expected[i] +
+                   (i > 0 ? world(i - 1, "at its end: ") : "");
         }
         if (i >= expected.size()) {
-            return "the replay went on past its end: " + actual[i];
+            return "the replay went on past its end: " + actual[i] + world(i, "then: ");
         }
         if (expected[i] != actual[i]) {
             return "frame " + label(expected[i]) + " differs\n  expected: " + expected[i] +
-                   "\n  actual:   " + actual[i];
+                   "\n  actual:   " + actual[i] + (i > 0 ? world(i - 1, "before: ") : "") +
+                   world(i, "then:   ");
         }
     }
     return "";

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment.h"
 #include "harness.h"
 #include "program_runner.h"
 #include "game/world.h"
@@ -176,8 +177,8 @@ TEST(SoundDiskTest, AnEffectIsMixedIntoTheOutputAfterSilence)
     harness::virtual_clock = false;
     const program_runner::ScratchDir scratch;
     const std::string output = scratch.file("mixed.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    const ScopedEnv disk_driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv disk_file("SDL_DISKAUDIOFILE", output.c_str());
 
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, 2, 256), 0) << SDL_GetError();

@@ -31,7 +31,7 @@ namespace {
 const fs::path DATA_DIR = fs::path(ORBITSHARD_SOURCE_DIR) / "data";
 
 const char *const MEDIA_FILES[] = {
-    "images/redspot-e.bmp",    "sounds/bullet.wav",    "sounds/ast1.wav",    "sounds/ast2.wav",
+    program_runner::BACKGROUND_IMAGE,          "sounds/bullet.wav",    "sounds/ast1.wav",    "sounds/ast2.wav",
     "sounds/ast3.wav",         "sounds/ast4.wav",      "sounds/thrust.wav",  "sounds/explode.wav",
     "sounds/gameover.wav",     "sounds/extralife.wav", "music/decision.s3m", "icons/orbitshard.svg",
     "icons/orbitshard-32.bmp",
@@ -277,7 +277,7 @@ double luminance(const SDL_Color &c)
 
 TEST(Background, IsA320By240TrueColourBitmap)
 {
-    const std::optional<Picture> picture = load_picture(DATA_DIR / "images/redspot-e.bmp");
+    const std::optional<Picture> picture = load_picture(DATA_DIR / program_runner::BACKGROUND_IMAGE);
     ASSERT_TRUE(picture.has_value()) << SDL_GetError();
     EXPECT_EQ(picture->width, 320);
     EXPECT_EQ(picture->height, 240);
@@ -288,7 +288,7 @@ TEST(Background, IsA320By240TrueColourBitmap)
 // pixels brighter than half of full scale. Yet it is a painted scene, not a black screen.
 TEST(Background, StaysDarkEverywhere)
 {
-    const std::optional<Picture> picture = load_picture(DATA_DIR / "images/redspot-e.bmp");
+    const std::optional<Picture> picture = load_picture(DATA_DIR / program_runner::BACKGROUND_IMAGE);
     ASSERT_TRUE(picture.has_value()) << SDL_GetError();
     const int w = picture->width;
     const int h = picture->height;
@@ -326,7 +326,7 @@ TEST(Background, StaysDarkEverywhere)
 // dithered gradients arrive exactly as painted.
 TEST(Background, SurvivesTheSixteenBitScreenUnchanged)
 {
-    const std::optional<Picture> picture = load_picture(DATA_DIR / "images/redspot-e.bmp");
+    const std::optional<Picture> picture = load_picture(DATA_DIR / program_runner::BACKGROUND_IMAGE);
     ASSERT_TRUE(picture.has_value()) << SDL_GetError();
     int off_grid = 0;
     for (const SDL_Color &c : picture->pixels) {

@@ -10,6 +10,7 @@
 #include "game/rules.h"
 #include "game/world.h"
 #include "harness.h"
+#include "shell/buttons.h"
 #include "shell/pad.h"
 #include "title/title.h"
 
@@ -43,13 +44,30 @@ Source released(const Source &source)
     return {source.axis, source.index, 0};
 }
 
+// The handheld's buttons by name, so that the expectations read as the pad's table does.
+std::string handheld_button(int number)
+{
+    const struct {
+        int number;
+        const char *name;
+    } names[] = {{BUTTON_UP, "UP"}, {BUTTON_LEFT, "LEFT"}, {BUTTON_RIGHT, "RIGHT"},
+                 {BUTTON_SELECT, "SELECT"}, {BUTTON_L, "L"}, {BUTTON_R, "R"}, {BUTTON_A, "A"},
+                 {BUTTON_B, "B"}, {BUTTON_Y, "Y"}, {BUTTON_X, "X"}, {BUTTON_CLICK, "CLICK"}};
+    for (const auto &n : names) {
+        if (n.number == number) {
+            return n.name;
+        }
+    }
+    return std::to_string(number);
+}
+
 std::string describe(const SDL_Event &event)
 {
     switch (event.type) {
     case SDL_JOYBUTTONDOWN:
-        return "down " + std::to_string(event.jbutton.button);
+        return "down " + handheld_button(event.jbutton.button);
     case SDL_JOYBUTTONUP:
-        return "up " + std::to_string(event.jbutton.button);
+        return "up " + handheld_button(event.jbutton.button);
     case SDL_KEYDOWN:
         return "key " + std::to_string(event.key.keysym.sym);
     case SDL_ACTIVEEVENT:
@@ -130,23 +148,23 @@ TEST_F(Pad, EverySourcePressesAndReleasesItsHandheldButton)
         const char *press;
     };
     const Case cases[] = {
-        {"d-pad up", button(UP), "down 0"},
-        {"left stick up", axis(LEFT_Y, -32768), "down 0"},
-        {"d-pad left", button(LEFT), "down 2"},
-        {"left stick left", axis(LEFT_X, -32768), "down 2"},
-        {"d-pad right", button(RIGHT), "down 6"},
-        {"left stick right", axis(LEFT_X, 32767), "down 6"},
-        {"left shoulder", button(LB), "down 10"},
-        {"left trigger", axis(LT, 32767), "down 10"},
-        {"right shoulder", button(RB), "down 11"},
-        {"right trigger", axis(RT, 32767), "down 11"},
-        {"A", button(A), "down 12"},
-        {"B", button(B), "down 13"},
-        {"Y", button(Y), "down 14"},
-        {"X", button(X), "down 15"},
-        {"Back", button(BACK), "down 9"},
-        {"d-pad down", button(DOWN), "down 18"},
-        {"left stick click", button(LEFT_STICK), "down 18"},
+        {"d-pad up", button(UP), "down UP"},
+        {"left stick up", axis(LEFT_Y, -32768), "down UP"},
+        {"d-pad left", button(LEFT), "down LEFT"},
+        {"left stick left", axis(LEFT_X, -32768), "down LEFT"},
+        {"d-pad right", button(RIGHT), "down RIGHT"},
+        {"left stick right", axis(LEFT_X, 32767), "down RIGHT"},
+        {"left shoulder", button(LB), "down L"},
+        {"left trigger", axis(LT, 32767), "down L"},
+        {"right shoulder", button(RB), "down R"},
+        {"right trigger", axis(RT, 32767), "down R"},
+        {"A", button(A), "down A"},
+        {"B", button(B), "down B"},
+        {"Y", button(Y), "down Y"},
+        {"X", button(X), "down X"},
+        {"Back", button(BACK), "down SELECT"},
+        {"d-pad down", button(DOWN), "down CLICK"},
+        {"left stick click", button(LEFT_STICK), "down CLICK"},
         {"guide", button(GUIDE), ""},
         {"right stick click", button(RIGHT_STICK), ""},
         {"left stick down", axis(LEFT_Y, 32767), ""},
@@ -174,13 +192,13 @@ TEST_F(Pad, AxesPressBeyondHalfAndReleaseBelowAQuarter)
         const char *events;
     };
     const Step steps[] = {
-        {LEFT_X, 16384, ""},          {LEFT_X, 16385, "down 6"},  {LEFT_X, 8192, ""},
-        {LEFT_X, 8191, "up 6"},       {LEFT_X, 16000, ""},        {LEFT_X, -16385, "down 2"},
-        {LEFT_X, -8192, ""},          {LEFT_X, -8191, "up 2"},    {LEFT_X, 32767, "down 6"},
-        {LEFT_X, -32768, "down 2, up 6"}, {LEFT_X, 0, "up 2"},
-        {LEFT_Y, -16385, "down 0"},   {LEFT_Y, -9000, ""},        {LEFT_Y, 0, "up 0"},
-        {LT, 16384, ""},              {LT, 16385, "down 10"},     {LT, 8192, ""},
-        {LT, 8191, "up 10"},
+        {LEFT_X, 16384, ""},          {LEFT_X, 16385, "down RIGHT"},  {LEFT_X, 8192, ""},
+        {LEFT_X, 8191, "up RIGHT"},       {LEFT_X, 16000, ""},        {LEFT_X, -16385, "down LEFT"},
+        {LEFT_X, -8192, ""},          {LEFT_X, -8191, "up LEFT"},    {LEFT_X, 32767, "down RIGHT"},
+        {LEFT_X, -32768, "down LEFT, up RIGHT"}, {LEFT_X, 0, "up LEFT"},
+        {LEFT_Y, -16385, "down UP"},   {LEFT_Y, -9000, ""},        {LEFT_Y, 0, "up UP"},
+        {LT, 16384, ""},              {LT, 16385, "down L"},     {LT, 8192, ""},
+        {LT, 8191, "up L"},
     };
     for (const Step &step : steps) {
         harness::pad_axes[step.axis] = static_cast<Sint16>(step.value);
@@ -194,10 +212,10 @@ TEST_F(Pad, AButtonStaysHeldWhileAnyOfItsSourcesIs)
         Source first, second;
         const char *press, *release;
     } cases[] = {
-        {button(UP), axis(LEFT_Y, -32768), "down 0", "up 0"},
-        {button(LEFT), axis(LEFT_X, -20000), "down 2", "up 2"},
-        {button(RB), axis(RT, 32767), "down 11", "up 11"},
-        {button(DOWN), button(LEFT_STICK), "down 18", "up 18"},
+        {button(UP), axis(LEFT_Y, -32768), "down UP", "up UP"},
+        {button(LEFT), axis(LEFT_X, -20000), "down LEFT", "up LEFT"},
+        {button(RB), axis(RT, 32767), "down R", "up R"},
+        {button(DOWN), button(LEFT_STICK), "down CLICK", "up CLICK"},
     };
     for (const auto &c : cases) {
         harness::reset();
@@ -218,7 +236,7 @@ TEST_F(Pad, AButtonStaysHeldWhileAnyOfItsSourcesIs)
 
 TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
 {
-    SDL_Event other_pad = harness::joy_down(12);
+    SDL_Event other_pad = harness::joy_down(BUTTON_A);
     other_pad.jbutton.which = 1;
     SDL_Event motion{};
     motion.type = SDL_JOYAXISMOTION;
@@ -232,13 +250,13 @@ TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
     harness::push(hat);
     harness::push(other_pad);
     harness::push(harness::key_down(SDLK_UP));
-    EXPECT_EQ(frame_input(), "down 12, key 273, down 12")
+    EXPECT_EQ(frame_input(), "down A, key 273, down A")
         << "the queue's events first, without the pad's own; then the pad's state";
 
     harness::reset(); // no pad: every joystick event is the handheld's, as it always was
     harness::push(harness::joy_down(A));
     harness::push(motion);
-    EXPECT_EQ(frame_input(), "down 0, type 7");
+    EXPECT_EQ(frame_input(), "down UP, type 7");
 }
 
 TEST_F(Pad, EachPressFiresOnceWhateverTheFramesItIsHeld)

@@ -1,7 +1,8 @@
 // harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
 // flip, a log of mixer calls (where the game's sound requests are heard) and a count of rand()
 // calls. The test binary is linked with --wrap for these C functions of SDL, SDL_mixer and the C
-// library; until reset() is called every SDL and mixer wrapper passes straight through.
+// library; in each test, until reset() is called, every SDL and mixer wrapper passes straight
+// through.
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
 
@@ -17,6 +18,10 @@ namespace harness {
 // Scripted mode with everything cleared: clock at 0, no events, no hook, no mixer or sound log,
 // the fake mixer with every channel idle and no music. Call before running a loop.
 void reset();
+
+// Passing straight through again, with SDL shut down, the game's sound off and its screen gone,
+// as at a process's start: the test binary's main calls it before every test.
+void start_afresh();
 
 // Starts SDL video with the dummy driver and sets `screen` to a 320x240 surface of `bpp` bits
 // and `background` to a black surface in the display format.

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "environment.h"
 #include "harness.h"
 #include "program_runner.h"
 #include "shell/log.h"
@@ -66,13 +66,10 @@ protected:
             ASSERT_EQ(mkdir(sub, 0755), 0);
         }
         write_bmp(BACKGROUND_PATH, 320, 240);
-        setenv("SDL_AUDIODRIVER", NO_AUDIO_DRIVER, 1);
     }
 
     void TearDown() override
     {
-        unsetenv("SDL12COMPAT_MAX_VIDMODE");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         EXPECT_EQ(chdir(previous_dir_), 0);
     }
 
@@ -120,6 +117,8 @@ protected:
 
     char previous_dir_[4096] = {};
     const program_runner::ScratchDir dir_;
+    const ScopedEnv no_audio_{"SDL_AUDIODRIVER", NO_AUDIO_DRIVER};
+    const ScopedEnv every_mode_{"SDL12COMPAT_MAX_VIDMODE", nullptr};
     std::string title_;
     std::string icon_name_;
     int first_draw_ = -1;
@@ -141,7 +140,7 @@ TEST_F(WindowStartup, CaptionNamesTheGameWithOrWithoutIcon)
 // after a failed icon load.
 TEST_F(WindowStartup, IconLeavesEveryStartupMessageUnchanged)
 {
-    setenv("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES, 1);
+    const ScopedEnv no_fullscreen("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES);
     place_icon(Icon::MISSING);
     const std::string reference = start_up();
     EXPECT_NE(reference.find("\nWarning: I could not set up fullscreen video for 320x240 mode.\n"
@@ -162,7 +161,7 @@ TEST_F(WindowStartup, IconLeavesEveryStartupMessageUnchanged)
 // earlier call that failed harmlessly.
 TEST_F(WindowStartup, EveryMessageQuotesTheErrorOfItsOwnCall)
 {
-    setenv("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES, 1);
+    const ScopedEnv no_fullscreen("SDL12COMPAT_MAX_VIDMODE", NO_FULLSCREEN_MODES);
     place_icon(Icon::VALID);
     joystick_count_leftover_error = "stale error of an earlier call";
     const std::string log = start_up();

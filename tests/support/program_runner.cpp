@@ -31,18 +31,6 @@ namespace {
 
 const char UNPRIVILEGED_USER[] = "nobody";
 
-void put_u16(std::string &out, uint32_t value)
-{
-    out += static_cast<char>(value & 0xff);
-    out += static_cast<char>((value >> 8) & 0xff);
-}
-
-void put_u32(std::string &out, uint32_t value)
-{
-    put_u16(out, value & 0xffff);
-    put_u16(out, value >> 16);
-}
-
 double seconds_now()
 {
     timespec now{};
@@ -370,6 +358,30 @@ bool file_exists(const std::string &path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
+}
+
+void set_u16(std::string &bytes, size_t at, uint32_t value)
+{
+    bytes.at(at) = static_cast<char>(value & 0xff);
+    bytes.at(at + 1) = static_cast<char>((value >> 8) & 0xff);
+}
+
+void set_u32(std::string &bytes, size_t at, uint32_t value)
+{
+    set_u16(bytes, at, value & 0xffff);
+    set_u16(bytes, at + 2, value >> 16);
+}
+
+void put_u16(std::string &out, uint32_t value)
+{
+    out.append(2, '\0');
+    set_u16(out, out.size() - 2, value);
+}
+
+void put_u32(std::string &out, uint32_t value)
+{
+    out.append(4, '\0');
+    set_u32(out, out.size() - 4, value);
 }
 
 std::string plain_bmp(uint32_t width, uint32_t height)

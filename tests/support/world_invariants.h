@@ -10,6 +10,12 @@
 
 namespace world_invariants {
 
+// The ranges of the world's values: those no value may leave however the world came about, those
+// of a world that began as a new game, and those the saved-game loader brings any file into.
+enum class Ranges { ANY, PLAY, LOADED };
+// "" or the first value of `s` outside `ranges`, with the values that show it.
+std::string out_of_range(const WorldState &s, Ranges ranges);
+
 // The two worlds are the same byte for byte (WorldState has no padding).
 bool same_world(const WorldState &a, const WorldState &b);
 

@@ -42,14 +42,23 @@ std::string format_script(const std::vector<Session> &sessions);
 // `observe`, when given, is called after every frame with the session (from 0), the frame and
 // whether it was a title frame, and may push the next frame's events; sessions then run up to
 // 100000 frames.
+// `digests`, when given, gets each trace line's world_digest() at the same index ("" beside the
+// saved game's lines): it stays out of the trace, whose recorded form holds none.
 using Observer = std::function<void(int session, int frame, bool title)>;
 std::vector<std::string> play(const std::vector<Session> &sessions, const std::string &dir,
-                              const Observer &observe = nullptr);
+                              const Observer &observe = nullptr,
+                              std::vector<std::string> *digests = nullptr);
+
+// The world in short, as a replay's failure shows it: "score S, lives L, level N, R rocks, ship
+// at X,Y" (the ship's pixel).
+std::string world_digest();
 
 // "" when the traces are the same; otherwise the first line that differs, by its frame, with
-// both versions.
+// both versions, and beside it the replayed world at that frame and at the one before, from
+// `digests` (of `actual`, as play gives them) where it has them.
 std::string first_difference(const std::vector<std::string> &expected,
-                             const std::vector<std::string> &actual);
+                             const std::vector<std::string> &actual,
+                             const std::vector<std::string> &digests = {});
 
 std::vector<std::string> split_lines(const std::string &text);
 

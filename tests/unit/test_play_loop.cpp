@@ -1,6 +1,8 @@
 // test_play_loop.cpp -- the real play loop driven frame by frame from scripted input on the
 // virtual clock: entry, controls, thrust and friction, firing, death and respawn, leaving, level
 // clear, pacing and the high score.
+// Expected values are worked out from the rules and written out, not taken from the game's
+// constants: a wrong constant then fails here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "game/world.h"
 #include "harness.h"
 #include "picture.h"
+#include "shell/buttons.h"
 #include "shell/screen.h"
 
 namespace {
@@ -143,8 +146,8 @@ TEST_F(PlayLoop, TurningStepsEightDegreesAndWrapsAroundTheCircle)
     } cases[] = {
         {2, harness::key_down(SDLK_RIGHT), 354},
         {354, harness::key_down(SDLK_LEFT), 2},
-        {90, harness::joy_down(2), 98},
-        {90, harness::joy_down(6), 82},
+        {90, harness::joy_down(BUTTON_LEFT), 98},
+        {90, harness::joy_down(BUTTON_RIGHT), 82},
     };
     for (const auto &c : cases) {
         harness::reset();
@@ -181,10 +184,10 @@ TEST_F(PlayLoop, ATurnPressClearsTheOtherLatchAndAReleaseOnlyItsOwn)
     harness::at_frame(1, harness::key_down(SDLK_LEFT));
     harness::at_frame(1, harness::key_down(SDLK_RIGHT));
     harness::at_frame(2, harness::key_up(SDLK_RIGHT)); // left is still held, but not latched
-    harness::at_frame(4, harness::joy_down(2));
+    harness::at_frame(4, harness::joy_down(BUTTON_LEFT));
     harness::at_frame(5, harness::key_up(SDLK_LEFT));
     harness::at_frame(7, harness::key_down(SDLK_RIGHT));
-    harness::at_frame(8, harness::joy_up(6));
+    harness::at_frame(8, harness::joy_up(BUTTON_RIGHT));
     play_until(9);
     EXPECT_EQ(headings, (std::vector<int32_t>{82, 82, 82, 90, 90, 90, 82, 82, 82}));
 }
@@ -197,9 +200,9 @@ TEST_F(PlayLoop, ThrustAddsThreeTimesTheTableValueFloored)
         int32_t vx, vy;
     } cases[] = {
         {90, harness::key_down(SDLK_UP), 0, -3},
-        {2, harness::joy_down(0), 3, 0},
-        {98, harness::joy_down(10), -1, -2}, // (3 x -117) >> 10 = -1
-        {82, harness::joy_down(11), 0, -2},  // (3 x 117) >> 10 = 0
+        {2, harness::joy_down(BUTTON_UP), 3, 0},
+        {98, harness::joy_down(BUTTON_L), -1, -2}, // (3 x -117) >> 10 = -1
+        {82, harness::joy_down(BUTTON_R), 0, -2},  // (3 x 117) >> 10 = 0
     };
     for (const auto &c : cases) {
         harness::reset();
@@ -219,8 +222,8 @@ TEST_F(PlayLoop, ThrustHasNoFrictionAndAnyReleaseClearsIt)
     std::vector<int32_t> vy;
     harness::on_flip = [&](int) { vy.push_back(ship_vy); };
     harness::at_frame(1, harness::key_down(SDLK_UP));
-    harness::at_frame(1, harness::joy_down(0));
-    harness::at_frame(21, harness::joy_up(11)); // another thrust control, never pressed
+    harness::at_frame(1, harness::joy_down(BUTTON_UP));
+    harness::at_frame(21, harness::joy_up(BUTTON_R)); // another thrust control, never pressed
     play_until(40);
     EXPECT_EQ(vy[19], -60) << "no friction while thrusting, in frame 20";
     EXPECT_EQ(vy[20], -60);
@@ -294,8 +297,8 @@ TEST_F(PlayLoop, FiringIsOneShotPerPressFromTheShip)
     harness::at_frame(1, harness::key_down(SDLK_SPACE)); // held through frame 5
     harness::at_frame(6, harness::key_up(SDLK_SPACE));
     harness::at_frame(7, harness::key_down(SDLK_SPACE));
-    harness::at_frame(8, harness::joy_down(12));
-    harness::at_frame(9, harness::joy_down(13)); // all three in flight: nothing
+    harness::at_frame(8, harness::joy_down(BUTTON_A));
+    harness::at_frame(9, harness::joy_down(BUTTON_B)); // all three in flight: nothing
     play_until(9);
     EXPECT_EQ(in_flight, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 3, 3}));
     EXPECT_EQ(first_x, 162) << "fired from pixel 160 and moved once";
@@ -310,10 +313,10 @@ TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
 {
     std::vector<int32_t> first_slot_life;
     harness::on_flip = [&](int) { first_slot_life.push_back(shots[0].life); };
-    harness::at_frame(1, harness::joy_down(12));
-    harness::at_frame(2, harness::joy_down(13));
-    harness::at_frame(3, harness::joy_down(14));
-    harness::at_frame(31, harness::joy_down(15));
+    harness::at_frame(1, harness::joy_down(BUTTON_A));
+    harness::at_frame(2, harness::joy_down(BUTTON_B));
+    harness::at_frame(3, harness::joy_down(BUTTON_Y));
+    harness::at_frame(31, harness::joy_down(BUTTON_X));
     play_until(31);
     EXPECT_EQ(first_slot_life[29], 0) << "the first shot's thirtieth frame";
     EXPECT_EQ(first_slot_life[30], 29) << "its slot fired again";
@@ -324,7 +327,7 @@ TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
 {
     ship_away(30);
     harness::at_frame(1, harness::key_down(SDLK_SPACE));
-    harness::at_frame(2, harness::joy_down(12));
+    harness::at_frame(2, harness::joy_down(BUTTON_A));
     play_until(3);
     EXPECT_EQ(harness::shots_in_flight(), 0);
     EXPECT_TRUE(harness::mixer_matching("play ").empty());
@@ -337,6 +340,7 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
     const SDL_Event ignored[] = {
         harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_x),
         harness::key_down(SDLK_RETURN),
+        // The driver's numbers that no control of the game uses.
         harness::joy_down(1),         harness::joy_down(4),      harness::joy_down(8),
         harness::joy_down(16),        harness::joy_down(17),     motion,
     };
@@ -519,10 +523,10 @@ TEST_F(PlayLoop, ForcedRespawnIgnoresTheBox)
         {"right shift", 2, harness::key_down(SDLK_RSHIFT), 0, {}, true},
         {"shift released", 2, harness::key_down(SDLK_LSHIFT), 5, harness::key_up(SDLK_LSHIFT),
          false},
-        {"button 18 during the countdown", 2, harness::joy_down(18), 0, {}, false},
-        {"button 18 held from before", 1, harness::joy_down(18), 0, {}, true},
-        {"button 18 released while away", 1, harness::joy_down(18), 5, harness::joy_up(18),
-         false},
+        {"button 18 during the countdown", 2, harness::joy_down(BUTTON_CLICK), 0, {}, false},
+        {"button 18 held from before", 1, harness::joy_down(BUTTON_CLICK), 0, {}, true},
+        {"button 18 released while away", 1, harness::joy_down(BUTTON_CLICK), 5,
+         harness::joy_up(BUTTON_CLICK), false},
     };
     for (const auto &c : cases) {
         harness::reset();
@@ -544,7 +548,8 @@ TEST_F(PlayLoop, LeavingDuringTheGameOverCountdown)
 {
     lives = 0;
     ship_away(100);
-    harness::at_frame(3, harness::joy_down(9)); // the pad is dead while the ship is away
+    // The pad is dead while the ship is away.
+    harness::at_frame(3, harness::joy_down(BUTTON_SELECT));
     EXPECT_EQ(play_until(5), 0);
     EXPECT_EQ(harness::flips, 5);
     EXPECT_EQ(resume_available, 1);
@@ -558,7 +563,7 @@ TEST_F(PlayLoop, LeavingDuringTheGameOverCountdown)
 
 TEST_F(PlayLoop, Button9LeavesWhileTheShipIsInPlay)
 {
-    harness::at_frame(3, harness::joy_down(9));
+    harness::at_frame(3, harness::joy_down(BUTTON_SELECT));
     EXPECT_EQ(run_game(), 0);
     EXPECT_EQ(harness::flips, 3);
     EXPECT_EQ(harness::delays.size(), 3u) << "the last frame is still paced";

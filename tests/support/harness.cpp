@@ -133,6 +133,32 @@ void reset()
     input_state = InputState{};
 }
 
+void start_afresh()
+{
+    reset();
+    virtual_clock = false;
+    scripted_input = false;
+    fake_mixer = false;
+    sound_enabled = 0;
+    // What a test loaded is freed and its audio device, window and surfaces go with SDL, so that
+    // nothing points at them and nothing is left for the leak check at the end.
+    for (int id = 0; id < EFFECT_COUNT; id++) {
+        if (effects[id] != &fake_chunks[id]) {
+            Mix_FreeChunk(effects[id]);
+        }
+        effects[id] = nullptr;
+    }
+    Mix_FreeMusic(music_track);
+    music_track = nullptr;
+    SDL_FreeSurface(background);
+    background = nullptr;
+    while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+        Mix_CloseAudio();
+    }
+    SDL_Quit();
+    screen = nullptr;
+}
+
 void use_fake_pad()
 {
     fake_pad = true;

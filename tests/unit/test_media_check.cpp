@@ -22,18 +22,6 @@ namespace {
 const std::filesystem::path SHIPPED_DATA = std::filesystem::path(ORBITSHARD_SOURCE_DIR) / "data";
 const char SDL_ERROR_INTRO[] = "The Simple DirectMedia error that occured was:\n";
 
-void set_u16(std::string &bytes, size_t at, uint32_t value)
-{
-    bytes.at(at) = static_cast<char>(value & 0xff);
-    bytes.at(at + 1) = static_cast<char>((value >> 8) & 0xff);
-}
-
-void set_u32(std::string &bytes, size_t at, uint32_t value)
-{
-    set_u16(bytes, at, value & 0xffff);
-    set_u16(bytes, at + 2, value >> 16);
-}
-
 uint32_t u16_at(const std::string &bytes, size_t at)
 {
     return static_cast<uint8_t>(bytes.at(at)) | static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + 1))) << 8;
@@ -108,8 +96,8 @@ TEST(MediaCheck, BackgroundAndIconMustBeUncompressedBmpsOfTheirSize)
     const auto icon = [](const std::string &b) { return check_bmp(data(b), b.size(), 32, 32); };
     EXPECT_EQ(icon(plain_bmp(32, 32)), nullptr);
     EXPECT_NE(icon(background_bmp()), nullptr);
-    if (std::filesystem::exists(SHIPPED_DATA / "images/redspot-e.bmp")) {
-        EXPECT_EQ(background(shipped("images/redspot-e.bmp")), nullptr);
+    if (std::filesystem::exists(SHIPPED_DATA / BACKGROUND_IMAGE)) {
+        EXPECT_EQ(background(shipped(BACKGROUND_IMAGE)), nullptr);
         EXPECT_EQ(icon(shipped("icons/orbitshard-32.bmp")), nullptr);
     }
 }
@@ -227,13 +215,13 @@ TEST(MediaCheck, TheGameRefusesLyingHeadersAtOnceAndInAFewMegabytes)
         GTEST_SKIP() << "no media in " << SHIPPED_DATA;
     }
     const std::string background_error =
-        "\nError: I could not open the background image:\n./data/images/redspot-e.bmp\n";
+        std::string("\nError: I could not open the background image:\n./") + BACKGROUND_FILE + "\n";
     const std::string sound_error = "\nError: I could not load the sound file:\n./data/sounds/bullet.wav\n";
     const Refusal refusals[] = {
-        {"a 65535x65535 header", "data/images/redspot-e.bmp", MediaKind::BACKGROUND, huge_header_bmp(65535, 65535), background_error},
-        {"a 1x2000000000 header", "data/images/redspot-e.bmp", MediaKind::BACKGROUND, huge_header_bmp(1, 2000000000), background_error},
-        {"a 1x1 background", "data/images/redspot-e.bmp", MediaKind::BACKGROUND, plain_bmp(1, 1), background_error},
-        {"a 640x480 background", "data/images/redspot-e.bmp", MediaKind::BACKGROUND, plain_bmp(640, 480), background_error},
+        {"a 65535x65535 header", BACKGROUND_FILE, MediaKind::BACKGROUND, huge_header_bmp(65535, 65535), background_error},
+        {"a 1x2000000000 header", BACKGROUND_FILE, MediaKind::BACKGROUND, huge_header_bmp(1, 2000000000), background_error},
+        {"a 1x1 background", BACKGROUND_FILE, MediaKind::BACKGROUND, plain_bmp(1, 1), background_error},
+        {"a 640x480 background", BACKGROUND_FILE, MediaKind::BACKGROUND, plain_bmp(640, 480), background_error},
         {"a truncated AIFF as a sound", "data/sounds/bullet.wav", MediaKind::EFFECT,
          std::string("FORM\0\0\x03\xe8" "AIFFSSND\0\0\x03\xe8", 20) + std::string(20, '\0'), sound_error},
         {"a 65535x65535 icon", "data/icons/orbitshard-32.bmp", MediaKind::ICON, huge_header_bmp(65535, 65535), ""},

@@ -67,6 +67,17 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
 
+// The background image, spelled here only: below a game's folder, and below its data folder. The
+// tests do not take the game's own path, so that a wrong one there fails its messages' tests.
+constexpr char BACKGROUND_FILE[] = "data/images/redspot-e.bmp";
+constexpr const char *BACKGROUND_IMAGE = BACKGROUND_FILE + sizeof "data/" - 1;
+
+// Little-endian fields of the media files the tests make and damage: appended, or set in place.
+void put_u16(std::string &out, uint32_t value);
+void put_u32(std::string &out, uint32_t value);
+void set_u16(std::string &bytes, size_t at, uint32_t value);
+void set_u32(std::string &bytes, size_t at, uint32_t value);
+
 // An uncompressed 24-bit BMP of one grey, and a short silent 16-bit mono WAV.
 std::string plain_bmp(uint32_t width, uint32_t height);
 std::string background_bmp(); // of the screen's size, as the game wants it

@@ -1,5 +1,7 @@
 // test_world_update.cpp -- one world step: movement and wrapping, shot and ship hits with their
 // exact box edges, which slots the pieces take and see, and the level-clear rule.
+// Expected values are worked out from the rules and written out, not taken from the game's
+// constants: a wrong constant then fails here.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "shell/log.h"
 #include "shell/saved_game.h"
 #include "program_runner.h"
+#include "world_invariants.h"
 
 namespace {
 
@@ -453,17 +454,24 @@ TEST_F(SavedGameTest, DamagedValuesAreBroughtIntoRange)
         {"spark x", &sparks[3].x, -28, 292},
         {"spark vx", &sparks[3].vx, INT32_MAX, 16777216},
     };
+    const auto out_of_loaded_ranges = [] {
+        return world_invariants::out_of_range(take_world(), world_invariants::Ranges::LOADED);
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fill_world();
         ASSERT_NE(rocks[1].active, 0);
         ASSERT_GT(sparks[3].life, 0);
         *c.field = c.stored;
+        // The range checker the fuzzers hold every loaded world to sees each damage, and passes
+        // what the loader makes of it.
+        EXPECT_NE(out_of_loaded_ranges(), "");
         remove(path.c_str()); // a higher high score saved before would be kept
         save_saved_game(path.c_str());
         clear_world();
         load_saved_game(path.c_str());
         EXPECT_EQ(*c.field, c.loaded);
+        EXPECT_EQ(out_of_loaded_ranges(), "");
     }
     EXPECT_EQ(log_text(), "");
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,12 @@
 #include <string>
 
 #include "game/world.h"
+#include "shell/buttons.h"
 #include "shell/log.h"
 #include "shell/session.h"
 #include "harness.h"
 #include "program_runner.h"
+#include "steering.h"
 #include "world_invariants.h"
 
 namespace {
@@ -44,7 +45,6 @@ private:
     uint64_t state;
 };
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
 enum class Mood { HUNT, WANDER, IDLE, MASH };
 
@@ -60,7 +60,8 @@ public:
             pick_mood();
         }
         if (dice.one_in(4000)) {
-            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+                                         : harness::joy_down(BUTTON_SELECT));
         }
         if (dice.one_in(40000)) {
             harness::push(harness::quit_event());
@@ -91,11 +92,12 @@ public:
             if (choice < 55) {
                 harness::push(harness::key_down(SDLK_SPACE));
             } else if (choice < 75) {
-                harness::push(harness::joy_down(15));
+                harness::push(harness::joy_down(BUTTON_X));
             } else if (choice < 95) {
-                harness::push(harness::joy_down(12));
+                harness::push(harness::joy_down(BUTTON_A));
             } else {
-                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE) : harness::joy_down(9));
+                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+                                             : harness::joy_down(BUTTON_SELECT));
             }
         } else if (frame > title_wait && (frame - title_wait) % 50 == 0) {
             // Button 15 does nothing without a game in progress.
@@ -185,31 +187,9 @@ private:
             }
             return;
         }
-        const double sx = ship_x / 16.0;
-        const double sy = ship_y / 16.0;
-        double best = 1e18;
-        double target = -1;
-        for (const Rock &rock : rocks) {
-            if (rock.active == 0) {
-                continue;
-            }
-            const double dx = rock.x - sx;
-            const double dy = rock.y - sy;
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                target = std::atan2(-dy, dx) * DEGREES_PER_RADIAN;
-            }
-        }
-        if (best == 1e18) {
-            steer(0);
-            return;
-        }
-        double diff = std::fmod(target - ship_heading + 720.0, 360.0);
-        if (diff > 180) {
-            diff -= 360;
-        }
-        steer(diff > 5 ? 1 : diff < -5 ? -1 : 0);
-        if (std::fabs(diff) < 14 && best < 170.0 * 170.0) {
+        const steering::Aim aim = steering::aim_at_nearest_rock();
+        steer(aim.turn);
+        if (aim.lined_up && aim.in_range) {
             fire();
         }
     }

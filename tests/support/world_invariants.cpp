@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/int_math.h"
+#include "game/rules.h"
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/saved_game.h"
@@ -17,17 +18,13 @@ namespace world_invariants {
 
 namespace {
 
-constexpr int32_t SHOT_LIFE_MAX = 30;
-constexpr int32_t SPARK_LIFE_MAX = 16;
-constexpr int32_t RESPAWN_FRAMES = 30;
-constexpr int32_t GAME_OVER_FRAMES = 100;
-constexpr int32_t EXTRA_LIFE_POINTS = 10000;
-constexpr int32_t MAX_LEVEL_ROCKS = 10;
 // Three shots and the ship break at most four rocks in a frame, each worth at most 50.
 constexpr int32_t POINTS_PER_FRAME_MAX = 4 * ROCK_POINTS_MAX;
 // Near the 32-bit limit awards saturate and the extra-life count no longer follows the score.
 constexpr int32_t SCORE_SATURATION = INT32_MAX - 1000;
 constexpr int32_t HEADING_STEP = 8;
+// Lives and level are a byte each in the saved game.
+constexpr int32_t LOADED_COUNT_MAX = 255;
 
 bool within(int32_t value, int32_t span)
 {
@@ -112,9 +109,56 @@ std::string banner_of(const WorldState &s)
     return std::string(s.banner_text, strnlen(s.banner_text, sizeof s.banner_text));
 }
 
-// Ranges no value may leave, however the world came about.
-void check_ranges(const WorldState &s, bool strict, Problem &p)
+bool speed_within_limit(int32_t v)
 {
+    return v >= -SPEED_MAX && v <= SPEED_MAX;
+}
+
+// What the loader promises beyond the ranges of any world: counts within a byte of the file,
+// scores below the last award, and everything in play on its field at a speed within the limit.
+void check_loaded_limits(const WorldState &s, Problem &p)
+{
+    p.fails(!within(s.lives, LOADED_COUNT_MAX + 1) || s.level > LOADED_COUNT_MAX,
+            "lives or level outside 0..255")
+        .with("lives", s.lives).with("level", s.level).done();
+    p.fails(s.score > SCORE_MAX || s.high_score > SCORE_MAX, "a score above SCORE_MAX")
+        .with("score", s.score).with("high_score", s.high_score).done();
+    p.fails(!within(s.ship_x, SHIP_SPAN_X) || !within(s.ship_y, SHIP_SPAN_Y),
+            "the ship is off its field")
+        .with("ship_x", s.ship_x).with("ship_y", s.ship_y).done();
+    p.fails(!speed_within_limit(s.ship_vx) || !speed_within_limit(s.ship_vy),
+            "the ship's speed is beyond the limit")
+        .with("ship_vx", s.ship_vx).with("ship_vy", s.ship_vy).done();
+    const auto moving = [&p](const char *what, int slot, int32_t x, int32_t y, int32_t vx,
+                             int32_t vy) {
+        p.fails(!on_field(x, y) || !speed_within_limit(vx) || !speed_within_limit(vy), what)
+            .with("slot", slot).with("x", x).with("y", y).with("vx", vx).with("vy", vy).done();
+    };
+    for (int i = 0; i < SHOT_SLOTS; i++) {
+        const Shot &shot = s.shots[i];
+        if (shot.life >= 0) {
+            moving("a shot is off the field or too fast", i, shot.x, shot.y, shot.vx, shot.vy);
+        }
+    }
+    for (int j = 0; j < ROCK_SLOTS; j++) {
+        const Rock &rock = s.rocks[j];
+        if (rock.active != 0) {
+            moving("a rock is off the field or too fast", j, rock.x, rock.y, rock.vx, rock.vy);
+        }
+    }
+    for (int k = 0; k < SPARK_SLOTS; k++) {
+        const Spark &spark = s.sparks[k];
+        if (spark.life > 0) {
+            moving("a spark is off the field or too fast", k, spark.x, spark.y, spark.vx, spark.vy);
+        }
+    }
+}
+
+// Ranges no value may leave, however the world came about; a new game's (strict) and a loaded
+// world's are narrower.
+void check_ranges(const WorldState &s, Ranges ranges, Problem &p)
+{
+    const bool strict = ranges == Ranges::PLAY;
     p.fails(s.resume_available != 0 && s.resume_available != 1, "resume_available is not 0 or 1")
         .with("resume_available", s.resume_available).done();
     p.fails(s.ship_active != 0 && s.ship_active != 1, "ship_active is not 0 or 1")
@@ -136,28 +180,30 @@ void check_ranges(const WorldState &s, bool strict, Problem &p)
         if (r.active == 0) {
             continue;
         }
-        p.fails(r.size < 1 || r.size > 4, "a rock's size is outside 1..4")
+        p.fails(r.size < ROCK_SIZE_MIN || r.size > ROCK_SIZE_MAX, "a rock's size is outside 1..4")
             .with("slot", j).with("size", r.size).done();
         p.fails(!within(r.heading, FULL_TURN), "a rock's heading is outside 0..359")
             .with("slot", j).with("heading", r.heading).done();
-        p.fails(r.spin < -3 || r.spin > 2, "a rock's spin is outside -3..2")
+        p.fails(r.spin < ROCK_SPIN_MIN || r.spin >= ROCK_SPIN_MIN + ROCK_SPINS,
+                "a rock's spin is outside -3..2")
             .with("slot", j).with("spin", r.spin).done();
         for (int k = 0; k < OUTLINE_POINTS; k++) {
             const OutlinePoint &point = r.outline[k];
-            p.fails(point.inset < 0 || point.inset > 2, "an outline inset is outside 0..2")
+            p.fails(!within(point.inset, OUTLINE_INSETS), "an outline inset is outside 0..2")
                 .with("slot", j).with("vertex", k).done();
-            p.fails(point.angle < 60 * k || point.angle > 60 * k + 39,
+            p.fails(point.angle < VERTEX_SPACING * k ||
+                        point.angle >= VERTEX_SPACING * k + VERTEX_SPREAD,
                     "an outline angle is outside its vertex's 40 degrees")
                 .with("slot", j).with("vertex", k).with("angle", point.angle).done();
         }
     }
     for (int i = 0; i < SHOT_SLOTS; i++) {
-        p.fails(s.shots[i].life > SHOT_LIFE_MAX || (strict && s.shots[i].life < -1),
+        p.fails(s.shots[i].life > SHOT_LIFE || (strict && s.shots[i].life < -1),
                 "a shot's life is outside -1..30")
             .with("slot", i).with("life", s.shots[i].life).done();
     }
     for (int k = 0; k < SPARK_SLOTS; k++) {
-        p.fails(s.sparks[k].life > SPARK_LIFE_MAX || (strict && s.sparks[k].life < 0),
+        p.fails(s.sparks[k].life > SPARK_LIFE || (strict && s.sparks[k].life < 0),
                 "a spark's life is outside 0..16")
             .with("slot", k).with("life", s.sparks[k].life).done();
     }
@@ -169,9 +215,19 @@ void check_ranges(const WorldState &s, bool strict, Problem &p)
             .with("lives", s.lives).done();
         p.fails(s.level < 1, "level is below 1").with("level", s.level).done();
     }
+    if (ranges == Ranges::LOADED) {
+        check_loaded_limits(s, p);
+    }
 }
 
 } // namespace
+
+std::string out_of_range(const WorldState &s, Ranges ranges)
+{
+    Problem p;
+    check_ranges(s, ranges, p);
+    return p.text;
+}
 
 bool same_world(const WorldState &a, const WorldState &b)
 {
@@ -261,7 +317,7 @@ std::string Watch::after_play_frame()
     }
     // Every family is checked (each keeps its own counts); the first broken rule is reported.
     Problem ranges;
-    check_ranges(now, strict, ranges);
+    check_ranges(now, strict ? Ranges::PLAY : Ranges::ANY, ranges);
     bool level_cleared = false;
     const std::string found[] = {
         ranges.text,
