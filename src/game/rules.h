@@ -12,7 +12,6 @@
 constexpr int32_t EXTRA_LIFE_POINTS = 10000; // a ship more each time the score passes a multiple
 constexpr int32_t MAX_LEVEL_ROCKS = 10;      // a level starts with level + 1 rocks, at most this
 
-
 void new_game();
 // The ship back at the centre of the screen, nose up, at rest and in play.
 void send_ship_home();

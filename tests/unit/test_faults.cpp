@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules.h"
 #include "game/world.h"
 #include "shell/media_check.h"
 #include "shell/saved_game.h"
@@ -52,12 +53,9 @@ std::string previous_saved_game(const ScratchDir &dir)
     resume_available = 1;
     lives = 2;
     level = 7;
-    ship_active = 1;
+    send_ship_home();
     score = 4321;
     high_score = 98765;
-    ship_x = 2560;
-    ship_y = 1920;
-    ship_heading = 90;
     harness::place_rock(3, 30, 200, 3);
     for (int k = 0; k < OUTLINE_POINTS; k++) {
         rocks[3].outline[k] = {k % 3, 60 * k + 5};

@@ -349,10 +349,7 @@ TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
     harness::open_screen();
     clear_world();
     resume_available = 1;
-    ship_active = 1;
-    ship_x = 2560;
-    ship_y = 1920;
-    ship_heading = 90;
+    send_ship_home();
     lives = 3;
     level = 1;
     shots[0] = Shot{10, 50, 50, 2, 1};

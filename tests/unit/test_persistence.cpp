@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/rules.h"
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/saved_game.h"
@@ -91,10 +92,7 @@ TEST(SavedAtTheTitle, AGameOverIsOnTheDiskBeforeTheQuit)
     resume_available = 1;
     lives = 1;
     level = 1;
-    ship_active = 1;
-    ship_x = 2560;
-    ship_y = 1920;
-    ship_heading = 90;
+    send_ship_home();
     score = 500;
     high_score = 100;
     harness::place_rock(1, 160, 120, 1); // on the ship

@@ -41,12 +41,7 @@ protected:
     {
         clear_world();
         resume_available = 1;
-        ship_x = 2560;
-        ship_y = 1920;
-        ship_vx = 0;
-        ship_vy = 0;
-        ship_heading = 90;
-        ship_active = 1;
+        send_ship_home();
         lives = 3;
         level = 1;
         harness::place_rock(0, 20, 20, 2);
