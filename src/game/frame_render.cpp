@@ -137,9 +137,9 @@ void turn_shape(const PolarSegment (&shape)[SHAPE_SEGMENTS], int32_t heading, in
     }
 }
 
-void draw_segment(const SegmentOffsets &o, int32_t cx, int32_t cy, Colour colour)
+Segment placed(const SegmentOffsets &o, int32_t cx, int32_t cy, Colour colour)
 {
-    draw_wrapped_line(cx + o.x1, cy + o.y1, cx + o.x2, cy + o.y2, colour);
+    return {cx + o.x1, cy + o.y1, cx + o.x2, cy + o.y2, colour};
 }
 
 void draw_ship_and_flame(int thrust_held)
@@ -149,10 +149,12 @@ void draw_ship_and_flame(int thrust_held)
     const int32_t cy = floor_shift(ship_y, SHIP_UNIT_SHIFT);
     SegmentOffsets ship[SHAPE_SEGMENTS];
     turn_shape(SHIP_SHAPE, ship_heading, WHOLE_SCALE, ship);
+    Segment lines[SHAPE_SEGMENTS];
     for (int k = 0; k < SHAPE_SEGMENTS; k++) {
         const Rgb &c = SHIP_COLOURS[k];
-        draw_segment(ship[k], cx, cy, make_colour(c.r, c.g, c.b));
+        lines[k] = placed(ship[k], cx, cy, make_colour(c.r, c.g, c.b));
     }
+    draw_wrapped_segments(lines, SHAPE_SEGMENTS);
     if (thrust_held == 0) {
         return;
     }
@@ -248,9 +250,11 @@ void format_decimal(int32_t value, int min_digits, char (&text)[TEXT_BUFFER_SIZE
 
 void draw_life_icon(const SegmentOffsets (&icon)[SHAPE_SEGMENTS], int32_t cx, Colour colour)
 {
-    for (const SegmentOffsets &segment : icon) {
-        draw_segment(segment, cx, LIFE_ICON_Y, colour);
+    Segment lines[SHAPE_SEGMENTS];
+    for (int k = 0; k < SHAPE_SEGMENTS; k++) {
+        lines[k] = placed(icon[k], cx, LIFE_ICON_Y, colour);
     }
+    draw_wrapped_segments(lines, SHAPE_SEGMENTS);
 }
 
 int64_t life_icon_x(int64_t index)

@@ -37,6 +37,13 @@ public:
 // A line, each pixel with a black shadow at (+1, +1), plus at most one horizontal and one
 // vertical wrap-around copy.
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
+// A line from (x1, y1) to (x2, y2) in a colour of its own.
+struct Segment {
+    int32_t x1, y1, x2, y2;
+    Colour colour;
+};
+// draw_wrapped_line for each segment in turn: a figure's lines cost less drawn together.
+void draw_wrapped_segments(const Segment *segments, int count);
 // draw_wrapped_line twice, the second one pixel right and one down.
 void draw_thick_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <SDL.h>
 
@@ -110,6 +111,20 @@ struct HeldSurface {
 
 extern HeldSurface held_surface;          // the held screen, while holders is above 0
 
+// Puts `colour` into `ink`, which is the held screen's, drawable.
+inline void map_held_pixel(Colour colour, Ink &ink)
+{
+    if (held_surface.kept) {
+        const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
+        const MappedColour &slot = mapped_slot(key);
+        if (slot.key == key) {
+            ink.pixel = slot.pixel;
+            return;
+        }
+    }
+    map_ink_slowly(held_surface.format, colour, ink.pixel, ink.shadow);
+}
+
 // Fills `ink` for drawing `colour` into `screen`; false when there is nothing to draw into.
 inline bool prepare_ink(Colour colour, Ink &ink)
 {
@@ -118,15 +133,7 @@ inline bool prepare_ink(Colour colour, Ink &ink)
             return false;
         }
         ink = held_surface.ink;
-        if (held_surface.kept) {
-            const uint32_t key = (colour & RGB_BITS) | SLOT_USED;
-            const MappedColour &slot = mapped_slot(key);
-            if (slot.key == key) {
-                ink.pixel = slot.pixel;
-                return true;
-            }
-        }
-        map_ink_slowly(held_surface.format, colour, ink.pixel, ink.shadow);
+        map_held_pixel(colour, ink);
         return true;
     }
     const SDL_Surface *surface = screen;
@@ -163,6 +170,28 @@ private:
     Colour colour_;
     State state_ = State::UNPREPARED;
 };
+
+// Calls store(std::integral_constant<int, BYTES>()) for the ink's pixel size: the one choice
+// between the stores of each size. is_drawable admits sizes 1 to 4 only, so any other than 1 to
+// 3 is 4.
+template <typename Store>
+inline void with_pixel_size(const Ink &ink, Store &&store)
+{
+    switch (ink.bytes_per_pixel) {
+    case 1:
+        store(std::integral_constant<int, 1>());
+        break;
+    case 2:
+        store(std::integral_constant<int, 2>());
+        break;
+    case 3:
+        store(std::integral_constant<int, 3>());
+        break;
+    default:
+        store(std::integral_constant<int, 4>());
+        break;
+    }
+}
 
 // One line in the pen's colour, for a line whose ends are both known to be on the screen.
 void draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -301,6 +330,125 @@ inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, u
         at += pitch;
         count--;
     } while (count > 0);
+}
+
+// A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
+// side in memory: one store of twice the pixel size puts both (two for three-byte pixels, for
+// which there is no such word).
+template <int BYTES>
+class ShadowedPixel {
+public:
+    ShadowedPixel(uint32_t pixel, uint32_t shadow) : pixel_(pixel), shadow_(shadow)
+    {
+        if constexpr (BYTES != 3) {
+            uint8_t bytes[2 * BYTES];
+            store_pixel<BYTES>(bytes, pixel);
+            store_pixel<BYTES>(bytes + BYTES, shadow);
+            std::memcpy(&both_, bytes, sizeof both_);
+        }
+    }
+
+    void store(uint8_t *at) const
+    {
+        if constexpr (BYTES == 3) {
+            store_pixel<BYTES>(at, pixel_);
+            store_pixel<BYTES>(at + BYTES, shadow_);
+        } else {
+            store_unaligned(at, both_);
+        }
+    }
+
+private:
+    using Both = std::conditional_t<BYTES == 1, uint16_t,
+                                    std::conditional_t<BYTES == 2, uint32_t, uint64_t>>;
+    uint32_t pixel_;
+    uint32_t shadow_;
+    Both both_ = 0;
+};
+
+// A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
+// of the row above it, four rows a pass, then the bottom's shadow. Every shadow falls on the
+// screen, and no store on another.
+template <int BYTES>
+inline void store_tall_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count,
+                                       uint32_t pixel, uint32_t shadow)
+{
+    constexpr int32_t ROWS_A_PASS = 4;
+    const ShadowedPixel<BYTES> pair(pixel, shadow);
+    store_pixel<BYTES>(at, pixel);
+    int32_t rows_below = count - 1;
+    for (; rows_below >= ROWS_A_PASS; rows_below -= ROWS_A_PASS) {
+        pair.store(at + pitch);
+        pair.store(at + 2 * pitch);
+        pair.store(at + 3 * pitch);
+        at += ROWS_A_PASS * pitch;
+        pair.store(at);
+    }
+    for (; rows_below > 0; rows_below--) {
+        at += pitch;
+        pair.store(at);
+    }
+    store_pixel<BYTES>(at + pitch + BYTES, shadow);
+}
+
+// Rows top..bottom of column x, `at` pointing at row top, all on the screen, each pixel with its
+// shadow where that falls on the screen too.
+template <int BYTES>
+inline void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top,
+                              int32_t bottom, uint32_t pixel, uint32_t shadow)
+{
+    if (x < LAST_COLUMN && bottom < LAST_ROW) {
+        store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
+        return;
+    }
+    // The shadows of the last column and of the last row fall off the screen.
+    if (x < LAST_COLUMN) {
+        store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
+    }
+    store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
+}
+
+// A level line's rows are exactly y1 (its slope is zero), so each column's span is the one
+// pixel of row y1 and the shadows all fall in the row below: two plain runs.
+template <int BYTES>
+inline void store_level_line(const Ink &ink, int32_t x1, int32_t x2, int32_t y)
+{
+    // The far end's column is never drawn.
+    const int32_t first = x1 < x2 ? x1 : x2 + 1;
+    const int32_t last = x1 < x2 ? x2 - 1 : x1;
+    uint8_t *at = ink.pixels + y * ink.pitch + first * BYTES;
+    if (y < LAST_ROW) {
+        const int32_t shadow_last = last < LAST_COLUMN ? last + 1 : LAST_COLUMN;
+        store_row<BYTES>(at + ink.pitch + BYTES, shadow_last - first, ink.shadow);
+    }
+    store_row<BYTES>(at, last - first + 1, ink.pixel);
+}
+
+// A vertical line, top to bottom, on the screen.
+template <int BYTES>
+inline void store_vertical_line(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
+{
+    uint8_t *const at = ink.pixels + top * ink.pitch + x * BYTES;
+    if (x < LAST_COLUMN && bottom < LAST_ROW) {
+        store_tall_shadowed_column<BYTES>(at, ink.pitch, bottom - top + 1, ink.pixel, ink.shadow);
+    } else {
+        store_column_span<BYTES>(at, ink.pitch, x, top, bottom, ink.pixel, ink.shadow);
+    }
+}
+
+// A line on the screen that runs along a column or a row, stored; false for a sloped one.
+template <int BYTES>
+inline bool store_straight_line(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (x1 == x2) {
+        store_vertical_line<BYTES>(ink, x1, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1);
+        return true;
+    }
+    if (y1 == y2) {
+        store_level_line<BYTES>(ink, x1, x2, y1);
+        return true;
+    }
+    return false;
 }
 
 } // namespace gfx_internal

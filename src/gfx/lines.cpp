@@ -1,8 +1,7 @@
-// lines.cpp -- the single-precision line rasteriser and its wrap-around and thick variants.
+// lines.cpp -- the single-precision line rasteriser, its wrap-around and thick variants, and a
+// figure's lines drawn together.
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 #include "gfx/gfx_internal.h"
 
@@ -19,22 +18,6 @@ bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
     return a >= low && a <= high && b >= low && b <= high;
 }
 
-// A level line's rows are exactly y1 (its slope is zero), so each column's span is the one
-// pixel of row y1 and the shadows all fall in the row below: two plain runs.
-template <int BYTES>
-void store_level_line(const Ink &ink, int32_t x1, int32_t x2, int32_t y)
-{
-    // The far end's column is never drawn.
-    const int32_t first = x1 < x2 ? x1 : x2 + 1;
-    const int32_t last = x1 < x2 ? x2 - 1 : x1;
-    uint8_t *at = ink.pixels + y * ink.pitch + first * BYTES;
-    if (y < LAST_ROW) {
-        const int32_t shadow_last = last < LAST_COLUMN ? last + 1 : LAST_COLUMN;
-        store_row<BYTES>(at + ink.pitch + BYTES, shadow_last - first, ink.shadow);
-    }
-    store_row<BYTES>(at, last - first + 1, ink.pixel);
-}
-
 // The line's row at column fx: single-precision steps, truncated toward zero. With both ends
 // on the screen the rounding errors stay far below a row, so the row stays on the screen too;
 // the clamp only guards the stores.
@@ -45,93 +28,6 @@ int32_t row_at(float b, float m, float fx)
         return row < 0 ? 0 : LAST_ROW;
     }
     return row;
-}
-
-// Rows top..bottom of column x, `at` pointing at row top, all on the screen, each pixel with its
-// shadow where that falls on the screen too.
-template <int BYTES>
-void store_column_span(uint8_t *at, ptrdiff_t pitch, int32_t x, int32_t top, int32_t bottom,
-                       uint32_t pixel, uint32_t shadow)
-{
-    if (x < LAST_COLUMN && bottom < LAST_ROW) {
-        store_shadowed_column<BYTES>(at, pitch, bottom - top + 1, pixel, shadow);
-        return;
-    }
-    // The shadows of the last column and of the last row fall off the screen.
-    if (x < LAST_COLUMN) {
-        store_column<BYTES>(at + pitch + BYTES, pitch, LAST_ROW - top, shadow);
-    }
-    store_column<BYTES>(at, pitch, bottom - top + 1, pixel);
-}
-
-// A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
-// side in memory: one store of twice the pixel size puts both (two for three-byte pixels, for
-// which there is no such word).
-template <int BYTES>
-class ShadowedPixel {
-public:
-    ShadowedPixel(uint32_t pixel, uint32_t shadow) : pixel_(pixel), shadow_(shadow)
-    {
-        if constexpr (BYTES != 3) {
-            uint8_t bytes[2 * BYTES];
-            store_pixel<BYTES>(bytes, pixel);
-            store_pixel<BYTES>(bytes + BYTES, shadow);
-            std::memcpy(&both_, bytes, sizeof both_);
-        }
-    }
-
-    void store(uint8_t *at) const
-    {
-        if constexpr (BYTES == 3) {
-            store_pixel<BYTES>(at, pixel_);
-            store_pixel<BYTES>(at + BYTES, shadow_);
-        } else {
-            store_unaligned(at, both_);
-        }
-    }
-
-private:
-    using Both = std::conditional_t<BYTES == 1, uint16_t,
-                                    std::conditional_t<BYTES == 2, uint32_t, uint64_t>>;
-    uint32_t pixel_;
-    uint32_t shadow_;
-    Both both_ = 0;
-};
-
-// A column of a vertical line, often tall: the top pixel, then each lower pixel with the shadow
-// of the row above it, four rows a pass, then the bottom's shadow. Every shadow falls on the
-// screen, and no store on another.
-template <int BYTES>
-void store_tall_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, uint32_t pixel,
-                                uint32_t shadow)
-{
-    constexpr int32_t ROWS_A_PASS = 4;
-    const ShadowedPixel<BYTES> pair(pixel, shadow);
-    store_pixel<BYTES>(at, pixel);
-    int32_t rows_below = count - 1;
-    for (; rows_below >= ROWS_A_PASS; rows_below -= ROWS_A_PASS) {
-        pair.store(at + pitch);
-        pair.store(at + 2 * pitch);
-        pair.store(at + 3 * pitch);
-        at += ROWS_A_PASS * pitch;
-        pair.store(at);
-    }
-    for (; rows_below > 0; rows_below--) {
-        at += pitch;
-        pair.store(at);
-    }
-    store_pixel<BYTES>(at + pitch + BYTES, shadow);
-}
-
-template <int BYTES>
-void store_vertical_line(const Ink &ink, int32_t x, int32_t top, int32_t bottom)
-{
-    uint8_t *const at = ink.pixels + top * ink.pitch + x * BYTES;
-    if (x < LAST_COLUMN && bottom < LAST_ROW) {
-        store_tall_shadowed_column<BYTES>(at, ink.pitch, bottom - top + 1, ink.pixel, ink.shadow);
-    } else {
-        store_column_span<BYTES>(at, ink.pitch, x, top, bottom, ink.pixel, ink.shadow);
-    }
 }
 
 // The spans of a sloped line from column x on, stopping before x2, `row` being the line's row
@@ -168,11 +64,31 @@ void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2,
 // order does not change the picture, and a pixel and the shadow of the row above it, which lies
 // just right of it, are stored as one. This is one column's span of `rows_below_top` rows
 // under its first, `at` pointing at that; it returns where the next column's span starts.
-template <int BYTES, bool DOWN>
+// SHALLOW: the line has fewer rows to go than columns, so no span has more than one row under
+// its first (see store_sloped).
+template <int BYTES, bool DOWN, bool SHALLOW>
 inline uint8_t *store_clear_span(uint8_t *at, ptrdiff_t pitch, ptrdiff_t shadow_offset,
                                  ptrdiff_t column_step, const ShadowedPixel<BYTES> &pair,
                                  uint32_t pixel, uint32_t shadow, int32_t rows_below_top)
 {
+    if (SHALLOW) {
+        if (DOWN) {
+            store_pixel<BYTES>(at, pixel);
+            if (rows_below_top != 0) {
+                at += pitch;
+                pair.store(at);
+            }
+            store_pixel<BYTES>(at + shadow_offset, shadow);
+        } else {
+            store_pixel<BYTES>(at + shadow_offset, shadow);
+            if (rows_below_top != 0) {
+                pair.store(at);
+                at -= pitch;
+            }
+            store_pixel<BYTES>(at, pixel);
+        }
+        return at + column_step;
+    }
     // Two rows a pass, as the loop's own steps would otherwise cost as much as the stores.
     if (DOWN) {
         store_pixel<BYTES>(at, pixel);
@@ -202,8 +118,15 @@ inline uint8_t *store_clear_span(uint8_t *at, ptrdiff_t pitch, ptrdiff_t shadow_
     return at + column_step;
 }
 
+// The rows under a span's first, from the row at its column to the row at the next.
+template <bool DOWN>
+inline int32_t rows_between(int32_t row, int32_t next)
+{
+    return DOWN ? next - row : row - next;
+}
+
 // The spans of such a line from column x on, stopping before x2, `row` being its row at x.
-template <int BYTES, bool DOWN>
+template <int BYTES, bool DOWN, bool SHALLOW>
 void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2, int32_t row)
 {
     const int32_t step = x2 > x ? 1 : -1;
@@ -214,41 +137,54 @@ void store_clear_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2
     const uint32_t pixel = ink.pixel;
     const uint32_t shadow = ink.shadow;
     const ShadowedPixel<BYTES> pair(pixel, shadow);
-    float fx = static_cast<float>(x);
     uint8_t *at = ink.pixels + row * ink.pitch + x * BYTES;
-    // Three columns a pass, which cuts the loop's own steps and keeps the rows of the columns
-    // between in registers of their own; the rows are the float stepped once a column as ever.
-    // (Four a pass costs more: the compiler then stops inlining the line's parts.)
-    constexpr int32_t COLUMNS_A_PASS = 3;
+    // Four columns a pass, their rows worked out side by side: each is still the single-precision
+    // product and sum rounded one by one and truncated, as a column's row alone would be. The
+    // rows of the last pass's columns past the line's end are worked out but not used.
+    typedef float Floats __attribute__((vector_size(4 * sizeof(float))));
+    typedef int32_t Rows __attribute__((vector_size(4 * sizeof(int32_t))));
+    constexpr int32_t COLUMNS_A_PASS = 4;
+    const float pass_step = COLUMNS_A_PASS * float_step;
+    const Floats slopes = {m, m, m, m};
+    const Floats intercepts = {b, b, b, b};
+    const Floats steps = {pass_step, pass_step, pass_step, pass_step};
+    const float fx = static_cast<float>(x);
+    Floats columns_on = {fx + float_step, fx + 2 * float_step, fx + 3 * float_step,
+                         fx + 4 * float_step};
     int32_t columns = x2 > x ? x2 - x : x - x2;
     for (; columns >= COLUMNS_A_PASS; columns -= COLUMNS_A_PASS) {
-        fx += float_step;
-        const int32_t second = static_cast<int32_t>(b + m * fx);
-        fx += float_step;
-        const int32_t third = static_cast<int32_t>(b + m * fx);
-        fx += float_step;
-        const int32_t next = static_cast<int32_t>(b + m * fx);
-        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? second - row : row - second);
-        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? third - second : second - third);
-        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? next - third : third - next);
-        row = next;
+        const Rows rows = __builtin_convertvector(intercepts + slopes * columns_on, Rows);
+        columns_on += steps;
+        // Written out, as the compiler keeps a loop over them.
+        at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step, pair,
+                                                    pixel, shadow,
+                                                    rows_between<DOWN>(row, rows[0]));
+        at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step, pair,
+                                                    pixel, shadow,
+                                                    rows_between<DOWN>(rows[0], rows[1]));
+        at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step, pair,
+                                                    pixel, shadow,
+                                                    rows_between<DOWN>(rows[1], rows[2]));
+        at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step, pair,
+                                                    pixel, shadow,
+                                                    rows_between<DOWN>(rows[2], rows[3]));
+        row = rows[3];
     }
-    for (; columns > 0; columns--) {
-        fx += float_step;
-        const int32_t next = static_cast<int32_t>(b + m * fx);
-        at = store_clear_span<BYTES, DOWN>(at, pitch, shadow_offset, column_step, pair, pixel,
-                                           shadow, DOWN ? next - row : row - next);
-        row = next;
+    if (columns > 0) {
+        const Rows rows = __builtin_convertvector(intercepts + slopes * columns_on, Rows);
+        for (int32_t i = 0; i < columns; i++) {
+            at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step,
+                                                        pair, pixel, shadow,
+                                                        rows_between<DOWN>(row, rows[i]));
+            row = rows[i];
+        }
     }
 }
 
 // As the rows are monotonic, the rows at the two ends bound all the others; when they and the
 // columns keep clear of the last row and column, the columns are stored without bounds tests.
 template <int BYTES, bool DOWN>
-void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
+void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2, bool shallow)
 {
     const int32_t first_row = static_cast<int32_t>(b + m * static_cast<float>(x1));
     const int32_t last_row = static_cast<int32_t>(b + m * static_cast<float>(x2));
@@ -257,7 +193,16 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
     // The far end's column is never drawn.
     const int32_t right_column = x2 > x1 ? x2 - 1 : x1;
     if (low >= 0 && high < LAST_ROW && right_column < LAST_COLUMN) {
-        store_clear_columns<BYTES, DOWN>(ink, b, m, x1, x2, first_row);
+        // A shallow line's spans are of one row or two. Where the exact row y1 + rise * j /
+        // columns is not whole, it lies at least 1 / columns from a whole number, and single
+        // precision misses it by under 0.03 / columns for ends on the screen, so the float
+        // truncates to its floor; where it is whole, the float is that row or one short. The
+        // exact rows move by one at most and are never whole at two columns side by side.
+        if (shallow) {
+            store_clear_columns<BYTES, DOWN, true>(ink, b, m, x1, x2, first_row);
+        } else {
+            store_clear_columns<BYTES, DOWN, false>(ink, b, m, x1, x2, first_row);
+        }
     } else {
         store_edge_columns<BYTES, DOWN>(ink, b, m, x1, x2, row_at(b, m, static_cast<float>(x1)));
     }
@@ -270,46 +215,36 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2)
 template <int BYTES>
 inline void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    if (x1 == x2) {
-        const int32_t top = y1 < y2 ? y1 : y2;
-        const int32_t bottom = y1 < y2 ? y2 : y1;
-        store_vertical_line<BYTES>(ink, x1, top, bottom);
-        return;
-    }
-    if (y1 == y2) {
-        store_level_line<BYTES>(ink, x1, x2, y1);
+    if (store_straight_line<BYTES>(ink, x1, y1, x2, y2)) {
         return;
     }
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
+    const int32_t rows = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool shallow = rows < (x2 > x1 ? x2 - x1 : x1 - x2);
     if (y2 > y1) {
-        store_sloped<BYTES, true>(ink, b, m, x1, x2);
+        store_sloped<BYTES, true>(ink, b, m, x1, x2, shallow);
     } else {
-        store_sloped<BYTES, false>(ink, b, m, x1, x2);
+        store_sloped<BYTES, false>(ink, b, m, x1, x2, shallow);
     }
 }
 
 } // namespace
 
-void gfx_internal::draw_line_on_screen(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+// Every part of the line is inlined into this one call (and into draw_wrapped_segments'): left
+// to itself the compiler moves some pixel sizes' lines out into calls of their own, which then
+// cost more than their stores for a short line. It is itself never inlined, as its copies would
+// be large.
+__attribute__((flatten, noinline)) void gfx_internal::draw_line_on_screen(Pen &pen, int32_t x1,
+                                                                         int32_t y1, int32_t x2,
+                                                                         int32_t y2)
 {
     if (!pen.ready()) {
         return;
     }
-    switch (pen.ink.bytes_per_pixel) {
-    case 1:
-        rasterise<1>(pen.ink, x1, y1, x2, y2);
-        break;
-    case 2:
-        rasterise<2>(pen.ink, x1, y1, x2, y2);
-        break;
-    case 3:
-        rasterise<3>(pen.ink, x1, y1, x2, y2);
-        break;
-    default:
-        rasterise<4>(pen.ink, x1, y1, x2, y2);
-        break;
-    }
+    with_pixel_size(pen.ink, [&](auto bytes) {
+        rasterise<bytes()>(pen.ink, x1, y1, x2, y2);
+    });
 }
 
 namespace {
@@ -328,7 +263,9 @@ namespace gfx_internal {
 // A copy shifted by a whole screen can only be drawn when both ends lie within one screen
 // beyond the same edge; other copies are skipped before their shifted coordinates are formed,
 // which would overflow for ends near the limits of the 32-bit range.
-void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+// Not inlined into the callers that inline everything else: copies are few.
+__attribute__((noinline)) void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2,
+                                                   int32_t y2)
 {
     if (x1 < 0 || x2 < 0) {
         if (both_within(x1, x2, -SCREEN_WIDTH, -1)) {
@@ -351,6 +288,46 @@ void draw_wrapped_copies(Pen &pen, int32_t x1, int32_t y1, int32_t x2, int32_t y
 }
 
 } // namespace gfx_internal
+
+namespace {
+
+// Segments in colours of their own into the held screen, whose memory and black every one of
+// them shares: each takes only its colour's mapping.
+template <int BYTES>
+void store_wrapped_segments(Ink &ink, const Segment *segments, int count)
+{
+    for (int i = 0; i < count; i++) {
+        const Segment &segment = segments[i];
+        if (on_screen(segment.x1, segment.y1) && on_screen(segment.x2, segment.y2)) {
+            map_held_pixel(segment.colour, ink);
+            rasterise<BYTES>(ink, segment.x1, segment.y1, segment.x2, segment.y2);
+        } else {
+            Pen pen(segment.colour);
+            draw_wrapped_copies(pen, segment.x1, segment.y1, segment.x2, segment.y2);
+        }
+    }
+}
+
+} // namespace
+
+__attribute__((flatten)) void draw_wrapped_segments(const Segment *segments, int count)
+{
+    // Without a held screen there is no shared ink to start from; each segment gets its pen.
+    if (held_surface.holders == 0) {
+        for (int i = 0; i < count; i++) {
+            const Segment &segment = segments[i];
+            draw_wrapped_line(segment.x1, segment.y1, segment.x2, segment.y2, segment.colour);
+        }
+        return;
+    }
+    if (!held_surface.drawable) {
+        return;
+    }
+    Ink ink = held_surface.ink;
+    with_pixel_size(ink, [&](auto bytes) {
+        store_wrapped_segments<bytes()>(ink, segments, count);
+    });
+}
 
 void draw_wrapped_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour)
 {

@@ -81,11 +81,23 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         }
         shade[k] = make_colour(grey, grey, grey);
     }
+    Segment edges[OUTLINE_POINTS];
+    bool all_placed = true;
     for (int k = 0; k < OUTLINE_POINTS; k++) {
         const int j = (k + 1) % OUTLINE_POINTS;
-        if (placed[k] && placed[j]) {
-            gfx_internal::Pen pen(shade[k]);
-            gfx_internal::draw_wrapped_line(pen, vx[k], vy[k], vx[j], vy[j]);
+        edges[k] = {vx[k], vy[k], vx[j], vy[j], shade[k]};
+        all_placed = all_placed && placed[k];
+    }
+    int count = OUTLINE_POINTS;
+    if (!all_placed) {
+        // Only the edges with both ends placed, in their order.
+        count = 0;
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            if (placed[k] && placed[(k + 1) % OUTLINE_POINTS]) {
+                edges[count] = edges[k];
+                count++;
+            }
         }
     }
+    draw_wrapped_segments(edges, count);
 }

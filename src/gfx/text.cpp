@@ -31,7 +31,30 @@ constexpr int64_t GRID_HEIGHT = 2;
 constexpr int64_t LAST_X = SCREEN_WIDTH - 1;
 constexpr int64_t LAST_Y = SCREEN_HEIGHT - 1;
 
-void draw_glyph_with(gfx_internal::Pen &pen, char ch, int32_t x, int32_t y, int32_t scale)
+// A glyph's strokes where its cell is on the screen. Most strokes are level or vertical; those
+// are stored here, without the line's own call and the choice of pixel size for each.
+template <int BYTES>
+void store_glyph_on_screen(gfx_internal::Pen &pen, const Stroke strokes[STROKES_PER_GLYPH],
+                           int32_t x, int32_t y, int32_t scale)
+{
+    for (int i = 0; i < STROKES_PER_GLYPH; i++) {
+        const Stroke &stroke = strokes[i];
+        if (stroke.x1 == -1) {
+            continue;
+        }
+        const int32_t x1 = x + scale * stroke.x1;
+        const int32_t y1 = y + scale * stroke.y1;
+        const int32_t x2 = x + scale * stroke.x2;
+        const int32_t y2 = y + scale * stroke.y2;
+        if (!gfx_internal::store_straight_line<BYTES>(pen.ink, x1, y1, x2, y2)) {
+            gfx_internal::draw_line_on_screen(pen, x1, y1, x2, y2);
+        }
+    }
+}
+
+// Flattened, as the pixel stores of a glyph's straight strokes cost little next to a call.
+__attribute__((flatten)) void draw_glyph_with(gfx_internal::Pen &pen, char ch, int32_t x, int32_t y,
+                                              int32_t scale)
 {
     const int32_t glyph = glyph_of(ch);
     if (glyph == NO_GLYPH) {
@@ -43,14 +66,12 @@ void draw_glyph_with(gfx_internal::Pen &pen, char ch, int32_t x, int32_t y, int3
     // wrap-around nor any test of its strokes' ends.
     if (scale >= 0 && x >= 0 && y >= 0 && x + static_cast<int64_t>(scale) * GRID_WIDTH <= LAST_X
         && y + static_cast<int64_t>(scale) * GRID_HEIGHT <= LAST_Y) {
-        for (int i = 0; i < STROKES_PER_GLYPH; i++) {
-            const Stroke &stroke = strokes[i];
-            if (stroke.x1 != -1) {
-                gfx_internal::draw_line_on_screen(pen, x + scale * stroke.x1,
-                                                  y + scale * stroke.y1, x + scale * stroke.x2,
-                                                  y + scale * stroke.y2);
-            }
+        if (!pen.ready()) {
+            return;
         }
+        gfx_internal::with_pixel_size(pen.ink, [&](auto bytes) {
+            store_glyph_on_screen<bytes()>(pen, strokes, x, y, scale);
+        });
         return;
     }
     for (int i = 0; i < STROKES_PER_GLYPH; i++) {

@@ -1,12 +1,15 @@
 // test_lines.cpp -- the single-precision line rasteriser, wrap-around copies and thick lines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfx/gfx.h"
 #include "picture.h"
+#include "shell/screen_size.h"
 
 using picture::Legend;
 using picture::ScreenTest;
@@ -213,6 +216,140 @@ TEST_P(Line, ThickensByASecondLineOneRightAndOneDown)
     draw_thick_line(INT32_MAX - 1, 0, INT32_MAX, 0, CYAN);
     draw_thick_line(INT32_MIN, INT32_MIN, 0, 0, CYAN);
     EXPECT_TRUE(picture::untouched(fresh));
+}
+
+constexpr int32_t LAST_X = SCREEN_WIDTH - 1;
+constexpr int32_t LAST_Y = SCREEN_HEIGHT - 1;
+
+// What a pixel holds after a line drawn column by column, plainly: each column's span between the
+// single-precision rows at it and at the next column, each row's shadow then its pixel.
+enum class Mark { BLANK, INK, SHADOW };
+
+struct Marks {
+    Mark at[SCREEN_HEIGHT][SCREEN_WIDTH] = {};
+
+    void mark(int32_t x, int32_t y, Mark what)
+    {
+        if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT) {
+            at[y][x] = what;
+        }
+    }
+
+    void span(int32_t x, int32_t ya, int32_t yb)
+    {
+        for (int32_t y = ya < yb ? ya : yb; y <= (ya < yb ? yb : ya); y++) {
+            mark(x + 1, y + 1, Mark::SHADOW);
+            mark(x, y, Mark::INK);
+        }
+    }
+
+    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        if (x1 == x2) {
+            span(x1, y1, y2);
+            return;
+        }
+        const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
+        const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
+        const int32_t s = x2 > x1 ? 1 : -1;
+        for (int32_t x = x1; x != x2; x += s) {
+            span(x, static_cast<int32_t>(b + m * static_cast<float>(x)),
+                 static_cast<int32_t>(b + m * static_cast<float>(x + s)));
+        }
+    }
+};
+
+TEST_P(Line, StoresWhatAPlainColumnLoopStoresOnManyLines)
+{
+    // Lines whose exact rows are whole numbers at many columns (the rise and the run sharing a
+    // large factor), slopes of one and either side of it, in all four directions, from ends
+    // near the edges and away from them; then lines between random ends.
+    std::vector<std::array<int32_t, 4>> lines;
+    const int32_t runs[][2] = {{12, 4},  {30, 10},   {100, 50},  {64, 16},  {45, 45},
+                               {120, 119}, {119, 120}, {200, 1},  {239, 239}, {300, 3},
+                               {7, 3},   {96, 72},   {318, 106}, {2, 1},    {1, 1}};
+    const int32_t starts[][2] = {{0, 0}, {1, 2}, {7, 5}, {0, 238}, {10, 120}};
+    for (const auto &run : runs) {
+        for (const auto &start : starts) {
+            for (int32_t sx : {1, -1}) {
+                for (int32_t sy : {1, -1}) {
+                    const int32_t x1 = sx > 0 ? start[0] : LAST_X - start[0];
+                    const int32_t y1 = sy > 0 ? start[1] : LAST_Y - start[1];
+                    lines.push_back({x1, y1, x1 + sx * run[0], y1 + sy * run[1]});
+                }
+            }
+        }
+    }
+    uint32_t state = 12345u;
+    const auto roll = [&state](int32_t limit) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(limit));
+    };
+    for (int i = 0; i < 3000; i++) {
+        lines.push_back({roll(SCREEN_WIDTH), roll(SCREEN_HEIGHT), roll(SCREEN_WIDTH),
+                         roll(SCREEN_HEIGHT)});
+    }
+    // A few hundred lines a screen, drawn over each other in the same order on both.
+    constexpr size_t LINES_A_SCREEN = 300;
+    for (size_t first = 0; first < lines.size(); first += LINES_A_SCREEN) {
+        picture::TestScreen fresh(GetParam());
+        fresh.make_current();
+        auto marks = std::make_unique<Marks>();
+        for (size_t i = first; i < lines.size() && i < first + LINES_A_SCREEN; i++) {
+            const auto &l = lines[i];
+            if (l[0] < 0 || l[0] > LAST_X || l[1] < 0 || l[1] > LAST_Y || l[2] < 0
+                || l[2] > LAST_X || l[3] < 0 || l[3] > LAST_Y) {
+                continue;
+            }
+            draw_wrapped_line(l[0], l[1], l[2], l[3], CYAN);
+            marks->line(l[0], l[1], l[2], l[3]);
+        }
+        const uint32_t values[] = {fresh.untouched(), fresh.map(CYAN),
+                                   fresh.map(make_colour(0, 0, 0))};
+        int wrong = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                if (fresh.read(x, y) != values[static_cast<int>(marks->at[y][x])] && wrong++ < 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the lines from "
+                                  << first;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(fresh.guard_intact());
+    }
+    view().make_current();
+}
+
+TEST_P(Line, DrawsSegmentsTogetherAsEachOnItsOwn)
+{
+    // On the screen, beyond an edge (copied), across one (left out), on the last row and column,
+    // crossing each other in colours of their own; with the screen held and without.
+    const Segment segments[] = {
+        {10, 10, 60, 30, make_colour(200, 10, 10)},   {60, 30, 20, 70, make_colour(10, 200, 10)},
+        {-30, 5, -5, 40, make_colour(10, 10, 200)},   {310, 100, 330, 110, CYAN},
+        {319, 200, 300, 239, make_colour(90, 90, 90)}, {15, 60, 70, 12, make_colour(255, 255, 0)},
+        {100, 250, 140, 300, make_colour(1, 2, 3)},    {200, 120, 200, 160, CYAN},
+    };
+    const int count = static_cast<int>(sizeof segments / sizeof segments[0]);
+    for (bool held : {true, false}) {
+        picture::TestScreen one_by_one(GetParam());
+        one_by_one.make_current();
+        for (const Segment &s : segments) {
+            draw_wrapped_line(s.x1, s.y1, s.x2, s.y2, s.colour);
+        }
+        picture::TestScreen together(GetParam());
+        together.make_current();
+        if (held) {
+            const HeldScreen hold;
+            draw_wrapped_segments(segments, count);
+        } else {
+            draw_wrapped_segments(segments, count);
+        }
+        EXPECT_TRUE(picture::same_pixels(one_by_one, together)) << (held ? "held" : "not held");
+        EXPECT_FALSE(picture::untouched(together));
+    }
+    view().make_current();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPixelSizes, Line, ::testing::ValuesIn(picture::all_depths()),
