@@ -46,7 +46,7 @@ count() {
 # Case, then the most instructions it may take on the 16-bit screen (the handheld's) and on the
 # 32-bit one, a few percent above the measured figures so that a regression fails; 0 for none.
 # Every case but the blit and the update is draw_frame alone.
-cases="blit:0:0 level1:18900:19100 busy:81400:81900 play:58900:59200 gameover:22600:23600
+cases="blit:0:0 level1:17000:16800 busy:70600:70100 play:50000:50200 gameover:20800:21400
        update:10000:10000"
 
 status=0
