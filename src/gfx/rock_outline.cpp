@@ -54,8 +54,9 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
 {
     // Each vertex is worked out once for the edge it starts and the edge it ends; the values
     // are the same either way.
-    int32_t vx[OUTLINE_POINTS];
-    int32_t vy[OUTLINE_POINTS];
+    // A vertex left out is never drawn, but it is copied into the edges below.
+    int32_t vx[OUTLINE_POINTS] = {};
+    int32_t vy[OUTLINE_POINTS] = {};
     bool placed[OUTLINE_POINTS];
     Colour shade[OUTLINE_POINTS];
     const bool near_rock = is_near_rock(size, x, y, heading);
@@ -81,6 +82,8 @@ void draw_rock(int32_t size, int32_t x, int32_t y, int32_t heading,
         }
         shade[k] = make_colour(grey, grey, grey);
     }
+    // Every edge is built at its own place and only a rock with a vertex left out is compacted:
+    // building only the placed edges in one loop costs about 550 instructions more a busy frame.
     Segment edges[OUTLINE_POINTS];
     bool all_placed = true;
     for (int k = 0; k < OUTLINE_POINTS; k++) {

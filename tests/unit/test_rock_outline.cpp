@@ -21,25 +21,53 @@ Colour grey(int32_t level)
 
 class Rock : public ScreenTest {};
 
+// A size-4 rock at (100, 100), heading 0: its outline, where its vertices fall and their greys.
+constexpr OutlinePoint SIX_POINTS[OUTLINE_POINTS] = {
+    {0, 0}, {1, 60}, {2, 120}, {0, 180}, {1, 240}, {2, 300},
+};
+constexpr int32_t SIX_VERTICES[OUTLINE_POINTS][2] = {
+    {128, 100}, {113, 80}, {88, 84}, {72, 100}, {89, 121}, {108, 119},
+};
+constexpr int32_t SIX_GREYS[OUTLINE_POINTS] = {0, 127, 255, 0, 127, 255};
+
+// That rock's edges k, for each k `drawn` keeps, into the current screen.
+void draw_edges_of_six(const bool (&drawn)[OUTLINE_POINTS])
+{
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        const int j = (k + 1) % OUTLINE_POINTS;
+        if (drawn[k]) {
+            draw_wrapped_line(SIX_VERTICES[k][0], SIX_VERTICES[k][1], SIX_VERTICES[j][0],
+                              SIX_VERTICES[j][1], grey(SIX_GREYS[k]));
+        }
+    }
+}
+
 TEST_P(Rock, DrawsSixEdgesEachInTheGreyOfItsStartVertex)
 {
-    const OutlinePoint outline[OUTLINE_POINTS] = {
-        {0, 0}, {1, 60}, {2, 120}, {0, 180}, {1, 240}, {2, 300},
-    };
+    draw_rock(4, 100, 100, 0, SIX_POINTS);
+
+    TestScreen expected(GetParam());
+    expected.make_current();
+    draw_edges_of_six({true, true, true, true, true, true});
+    EXPECT_TRUE(picture::same_pixels(view(), expected));
+}
+
+TEST_P(Rock, LeavesOutOnlyTheTwoEdgesOfAVertexBeyondRange)
+{
+    // Vertex 2's radius is beyond the 32-bit range: edges 1 and 2 go, the others stay as they
+    // were, in their own greys.
+    OutlinePoint outline[OUTLINE_POINTS];
+    for (int k = 0; k < OUTLINE_POINTS; k++) {
+        outline[k] = SIX_POINTS[k];
+    }
+    outline[2].inset = INT32_MIN;
     draw_rock(4, 100, 100, 0, outline);
 
     TestScreen expected(GetParam());
     expected.make_current();
-    const int32_t vertices[OUTLINE_POINTS][2] = {
-        {128, 100}, {113, 80}, {88, 84}, {72, 100}, {89, 121}, {108, 119},
-    };
-    const int32_t greys[OUTLINE_POINTS] = {0, 127, 255, 0, 127, 255};
-    for (int k = 0; k < OUTLINE_POINTS; k++) {
-        const int j = (k + 1) % OUTLINE_POINTS;
-        draw_wrapped_line(vertices[k][0], vertices[k][1], vertices[j][0], vertices[j][1],
-                          grey(greys[k]));
-    }
+    draw_edges_of_six({true, false, false, true, true, true});
     EXPECT_TRUE(picture::same_pixels(view(), expected));
+    EXPECT_FALSE(picture::untouched(expected));
 }
 
 TEST_P(Rock, ShadesByTheDirectionModulo180)
