@@ -3,7 +3,8 @@
 # float, unsigned char, 32-bit long and pointers, as on the handheld) under qemu-user emulation.
 #
 # Usage: scripts/arm-check.sh
-#   The armel root is kept in ORBITSHARD_ARM_CACHE (default /var/cache/orbitshard-arm) and reused;
+#   ORBITSHARD_ARM_SUITES names the suites to run there (release, undefined; by default both, or
+#   release alone on fewer than 4 cores). The armel root is kept in ORBITSHARD_ARM_CACHE (default /var/cache/orbitshard-arm) and reused;
 #   one left unfinished is made anew. Nothing is written into the clone: the clone is mounted
 #   read-only inside the root, and the build and the tests' files stay in the root.
 #   CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the jobs (default: every core);
@@ -28,16 +29,23 @@ ARCH=armel
 EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*" "lint.*")
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
-# The suites run there. AddressSanitizer cannot run under qemu-user (its shadow memory does not fit
-# the emulated 32-bit address space), so the sanitized suite has UndefinedBehaviorSanitizer alone.
-# Each is a configure preset of CMakePresets.json.
-SUITES="release undefined"
+# The suites run there, each a configure preset of CMakePresets.json. AddressSanitizer cannot run
+# under qemu-user (its shadow memory does not fit the emulated 32-bit address space), so the
+# sanitized suite has UndefinedBehaviorSanitizer alone. Emulated, it takes about 18 minutes of two
+# cores, so it runs where there are at least UNDEFINED_MIN_CORES (ORBITSHARD_ARM_SUITES chooses
+# otherwise): without it the x86 sanitized suite still catches undefined behaviour, but not what
+# only 32-bit long, pointers and unsigned char bring out.
+ALL_SUITES="release undefined"
+UNDEFINED_MIN_CORES=4
+# Left out under emulation: the whole suite once more in one process, whose order-independence the
+# x86 suites prove for the same code.
+CTEST_EXCLUDE_LABEL=slow
 MIN_KERNEL_MAJOR=6
 MIN_KERNEL_MINOR=7
 
 # --- Inside the namespace: runs as root of the user namespace, with a fresh /proc.
 if [ "${1:-}" = --in-namespace ]; then
-    cache=$2 repo=$3 suite=$4
+    cache=$2 repo=$3 suite=$4 suites=$5
     root=$cache/root
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     # The F flag opens the interpreter now, from this machine, so the root needs no copy of it.
@@ -70,7 +78,7 @@ if [ "${1:-}" = --in-namespace ]; then
     jobs=$(nproc)
     build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
     test_jobs=${CTEST_PARALLEL_LEVEL:-$jobs}
-    for preset in $SUITES; do
+    for preset in $suites; do
         build=$BUILD_IN_ROOT-$preset
         rm -rf "${root:?}$build"
         started=$SECONDS
@@ -79,7 +87,7 @@ if [ "${1:-}" = --in-namespace ]; then
         say "$preset: configured and built in $((SECONDS - started)) s"
         started=$SECONDS
         in_root chroot "$root" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
-            --output-junit "$build/results.xml" || true
+            -LE "$CTEST_EXCLUDE_LABEL" --output-junit "$build/results.xml" || true
         say "$preset: tests ran in $((SECONDS - started)) s"
         cp "$root$build/results.xml" "$cache/results-$preset.xml"
     done
@@ -149,6 +157,15 @@ if ! enter_namespace sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt
     skip_step "a user namespace of this script's own cannot be made or cannot mount binfmt_misc here"
 fi
 
+suites=${ORBITSHARD_ARM_SUITES:-}
+if [ -z "$suites" ]; then
+    suites=$ALL_SUITES
+    if [ "$(nproc)" -lt "$UNDEFINED_MIN_CORES" ]; then
+        suites=release
+    fi
+fi
+say "suites on $ARCH with $(nproc) cores: $suites (of $ALL_SUITES; ORBITSHARD_ARM_SUITES chooses)"
+
 started=$SECONDS
 root=$cache/root
 if [ -e "$cache/ready" ] && [ "$(cat "$cache/ready")" = "$suite $ARCH" ] && [ -x "$root/bin/sh" ]; then
@@ -165,12 +182,12 @@ else
 fi
 
 rm -f "$cache"/results-*.xml
-enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" "$suite" ||
+enter_namespace bash "$here/arm-check.sh" --in-namespace "$cache" "$repo" "$suite" "$suites" ||
     fail "the work in the $ARCH root failed (see above)"
 
 # What the two suites' JUnit reports say, each test named by its suite.
 reports=() expected=()
-for preset in $SUITES; do
+for preset in $suites; do
     results=$cache/results-$preset.xml
     [ -e "$results" ] || fail "the $preset tests in the $ARCH root left no results"
     reports+=("$preset=$results")

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs ./test.sh in fresh clones of the current commit, once for each set-up a newcomer may have:
-# root with the clone under a directory only root may enter, an ordinary user without sudo, a
-# clone named orbitshard, and the C locale (LANG and every LC_ unset).
+# Runs ./test.sh --quick in fresh clones of the current commit, once for each set-up a newcomer
+# may have: root with the clone under a directory only root may enter, an ordinary user without
+# sudo, a clone named orbitshard, and the C locale (LANG and every LC_ unset). The quick run is
+# the part of the suites that can depend on the set-up: the Release build and every test of it
+# but those labelled slow (the whole suite once more in one process, which repeats the tests run
+# here, and the frame-cost count, which reads no file). The sanitized build and the fuzzers give
+# the same verdict in any set-up; CI runs them once, in its own clone.
 # Usage: scripts/check-setups.sh [SETUP...]   (private-root ordinary-user named-orbitshard
 #        c-locale; all by default). The packages must be installed already. As root it creates a
 #        temporary user for the ordinary-user set-up and removes it again; run by anyone else,
-#        the two set-ups that need root are skipped. ORBITSHARD_FUZZ_SECONDS is passed on, and
-#        ORBITSHARD_CHECK_LOGS names a directory to keep each set-up's output in; without it the
-#        output of a failed set-up is shown in part.
+#        the two set-ups that need root are skipped. ORBITSHARD_CHECK_LOGS names a directory to
+#        keep each set-up's output in; without it the output of a failed set-up is shown in part.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,7 +70,7 @@ for setup in "${setups[@]}"; do
             fi
             mkdir -m 700 "$dir"
             clone_to "$dir/private/clone"
-            "$dir/private/clone/test.sh" >"$log" 2>&1 || code=$?
+            "$dir/private/clone/test.sh" --quick >"$log" 2>&1 || code=$?
             ;;
         ordinary-user)
             if [ "$(id -u)" -ne 0 ]; then
@@ -81,20 +84,19 @@ for setup in "${setups[@]}"; do
             chown -R "$user:" "$dir"
             # A login's environment, not root's.
             runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$dir/home" \
-                ${LANG:+LANG="$LANG"} ${ORBITSHARD_FUZZ_SECONDS:+ORBITSHARD_FUZZ_SECONDS="$ORBITSHARD_FUZZ_SECONDS"} \
-                "$dir/clone/test.sh" >"$log" 2>&1 || code=$?
+                ${LANG:+LANG="$LANG"} "$dir/clone/test.sh" --quick >"$log" 2>&1 || code=$?
             userdel "$user"
             user=""
             ;;
         named-orbitshard)
             clone_to "$dir/orbitshard"
-            "$dir/orbitshard/test.sh" >"$log" 2>&1 || code=$?
+            "$dir/orbitshard/test.sh" --quick >"$log" 2>&1 || code=$?
             ;;
         c-locale)
             clone_to "$dir/clone"
             locale_vars=$(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z_]*\)=.*/-u \1/p' | tr '\n' ' ')
             # shellcheck disable=SC2086 # one -u NAME pair a variable
-            env $locale_vars "$dir/clone/test.sh" >"$log" 2>&1 || code=$?
+            env $locale_vars "$dir/clone/test.sh" --quick >"$log" 2>&1 || code=$?
             ;;
         *)
             echo "check-setups: unknown set-up $setup" >&2

@@ -309,9 +309,10 @@ case_play() {
     press space
     await "$scratch/new-game.bmp" new-game
 
-    # Less than half a second of thrust takes the ship well clear of where it started.
+    # Thrust held until the ship is seen off its start, however slowly a loaded machine runs
+    # the game, then a shot.
     hold Up
-    sleep 0.4
+    await "$scratch/moving.bmp" ship-moved
     press space
     release Up
     await "$scratch/moved.bmp" ship-moved
@@ -512,9 +513,8 @@ case_full_screen_key() {
     # Thrust in the window, then the same game in full screen, still moving on. (A rock may have
     # hit the ship by then: that too is the game going on, not starting afresh.)
     hold Up
-    sleep 0.4
-    release Up
     await "$scratch/moved-window.bmp" moved-on
+    release Up
     switch_to "$full" "$scratch/moved-full.bmp" moved-on
     await "$scratch/later-full.bmp" changed-from "$scratch/moved-full.bmp"
 
