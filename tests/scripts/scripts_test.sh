@@ -147,8 +147,9 @@ check_test_summary() {
     status=0
     (cd "$work" && ./test.sh) >"$work/out" 2>&1 || status=$?
     [ "$status" -ne 0 ] || fail "test.sh succeeded although a suite failed"
-    # The summary is the last thing printed, every suite in it, in order.
-    tail -n 7 "$work/out" | sed 's/  */ /g' >"$work/summary"
+    # The summary is the last thing printed, every suite in it, in order, each with its time.
+    grep -q '^ *release *build/ .* in [0-9][0-9]* s$' "$work/out" || fail "no time: $(cat "$work/out")"
+    tail -n 7 "$work/out" | sed -e 's/  */ /g' -e 's/ in [0-9][0-9]* s$//' >"$work/summary"
     cat >"$work/expected" <<'EOF'
 Summary of ./test.sh:
  release build/ 1 passed, 1 failed, 1 skipped
@@ -164,8 +165,17 @@ EOF
     sed -i -e '/main.fails/d' -e '/ORBITSHARD_SANITIZE/,/endif/d' "$work/CMakeLists.txt"
     (cd "$work" && ./test.sh) >"$work/out" 2>&1 || fail "test.sh failed: $(cat "$work/out")"
     [ "$(tail -n 1 "$work/out")" = "All suites passed." ] || fail "no success line: $(cat "$work/out")"
-    grep -q '^ *sanitize *build-sanitize/ *1 passed, 0 failed, 1 skipped$' "$work/out" ||
+    grep -q '^ *sanitize *build-sanitize/ *1 passed, 0 failed, 1 skipped in [0-9]* s$' "$work/out" ||
         fail "no line for the sanitized suite: $(cat "$work/out")"
+
+    # The quick run: the Release suite alone, without what is labelled slow.
+    printf '%s\n' 'add_test(NAME main.slow COMMAND false)' \
+        'set_tests_properties(main.slow PROPERTIES LABELS slow)' >>"$work/CMakeLists.txt"
+    (cd "$work" && ./test.sh --quick) >"$work/out" 2>&1 || fail "test.sh --quick failed: $(cat "$work/out")"
+    tail -n 4 "$work/out" | sed -e 's/  */ /g' -e 's/ in [0-9][0-9]* s$//' >"$work/summary"
+    printf '%s\n' 'Summary of ./test.sh:' ' release build/ 1 passed, 0 failed, 1 skipped' \
+        ' skipped: main.skips' 'All suites passed.' >"$work/expected"
+    diff "$work/expected" "$work/summary" || fail "wrong quick summary: $(cat "$work/out")"
     rm -rf "$work"
 }
 
