@@ -187,6 +187,23 @@ start_launcher() {
     window=
 }
 
+# quit_at_title: Escape on a title screen the probe cannot read (a smoothly scaled one) until the
+# game ends, 15 s at most. Just after a change of video mode a key may reach a window that SDL is
+# replacing, and without a picture to wait for there is no telling when the new one takes keys;
+# on the title a second Escape does what the first was meant to.
+quit_at_title() {
+    local end=$((SECONDS + 15)) pressed_at
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$end" ] || fail "the game did not end within 15 s of Escape on the title"
+        press Escape
+        pressed_at=$SECONDS
+        while kill -0 "$game_pid" 2>/dev/null && [ $((SECONDS - pressed_at)) -lt 3 ]; do
+            sleep 0.05
+        done
+    done
+    expect_exit_zero
+}
+
 # Waits for the game to end by itself and checks that it ended with status 0.
 expect_exit_zero() {
     local end=$((SECONDS + 15))
@@ -555,8 +572,7 @@ case_window_settings() {
     press alt+Return
     await_window_size 640x480
     expect_centred
-    press Escape
-    expect_exit_zero
+    quit_at_title
 }
 
 # A bare X server, as after startx without a desktop: the installed launcher finds no window
