@@ -17,6 +17,7 @@
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/platform.h"
+#include "shell/save_notice.h"
 #include "shell/screen_size.h"
 
 const char STATE_FILE_NAME[] = "orbitshard-state.dat";
@@ -360,6 +361,9 @@ void report_save_failure(const char *failed_path)
     char terminal_line[REPORT_SIZE];
     snprintf(line, sizeof line, SAVE_FAILED, failed_path, strerror(failure));
     snprintf(terminal_line, sizeof terminal_line, "%s: %s\n", failed_path, strerror(failure));
+    if (strcmp(last_failure, line) != 0) {
+        save_notice_frames = SAVE_NOTICE_FRAMES;
+    }
     report_once(last_failure, line, terminal_line);
 }
 
@@ -567,6 +571,7 @@ void save_saved_game(const char *path)
         report_save_failure(failed);
     } else {
         last_failure[0] = '\0';
+        save_notice_frames = 0;
     }
     if (lock >= 0) {
         close(lock);
