@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +323,45 @@ TEST(OddFiles, AFifoOrADirectoryAtTheSavedGamesNameHoldsNothingUp)
             EXPECT_NE(outcome.log.find("Saving the game failed: " + report), std::string::npos)
                 << outcome.log;
         }
+    }
+}
+
+// The pad mapping file the player names is read by the library at every start of its joystick
+// subsystem: a FIFO there held up start-up for good (no window came), a huge file cost every
+// search for a pad its reading. Only a regular file of at most 4 MB is left to it; anything else
+// is said in the log and not read.
+TEST(OddFiles, APadMappingFileThatIsNoSaneFileHoldsNothingUp)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, false},
+        {"a file just over 4 MB",
+         [](const std::string &path) {
+             std::ofstream(path) << std::string(4 * 1024 * 1024 + 1, '#');
+         },
+         false},
+        {"a small file of mappings", [](const std::string &path) { std::ofstream(path) << "# none\n"; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.copy_game_data();
+        const std::string mappings = dir.file("mappings.txt");
+        c.make(mappings);
+        Launch run;
+        run.env = {NO_AUDIO, {"SDL_GAMECONTROLLERCONFIG_FILE", mappings}};
+        run.quit_when_ready = true;
+        run.time_limit_s = 10;
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited) << "start-up did not reach its first frame";
+        EXPECT_EQ(outcome.status, 0);
+        const std::string warning = "\nWarning: the pad mapping file " + mappings +
+                                    " is not read: it is no regular file of at most 4 MB.\n";
+        EXPECT_EQ(outcome.log.find(warning) == std::string::npos, c.read) << outcome.log;
     }
 }
 
