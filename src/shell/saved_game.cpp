@@ -499,7 +499,7 @@ bool write_temporary(int fd, const char *path, const char *temp_path, const char
 // The whole write: this save's own temporary (`temp_path`, its X's replaced) beside `path`,
 // written completely and flushed, renamed over `path`, then the directory flushed. Returns null
 // when done; otherwise the name of the file that failed, with errno telling why, and the
-// temporary removed. The temporary is the process's umask's, as any file the game creates.
+// temporary removed. mkostemp makes it 0600; it gets the mode of any file the game creates.
 const char *replace_file(const char *path, char *temp_path)
 {
     const int fd = mkostemp(temp_path, O_CLOEXEC);
