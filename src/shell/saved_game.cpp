@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +31,11 @@ const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
                              "Old game state is unreadable.  Sorry!\n";
 // Each save's own temporary beside the file, the X's made unique by mkstemp.
 const char TEMP_SUFFIX[] = ".tmp-XXXXXX";
+constexpr size_t TEMP_UNIQUE_CHARS = 6;
+// The one temporary name of earlier versions, and the age past which a temporary is a leftover:
+// no save lasts that long.
+const char OLD_TEMP_SUFFIX[] = ".tmp";
+constexpr time_t STALE_TEMPORARY_S = 600;
 const char LOCK_SUFFIX[] = ".lock";
 const char SAVE_FAILED[] = "Saving the game failed: %s: %s\n";
 const char SAVING_UNLOCKED[] = "Saving the game without its lock: %s: %s\n";
@@ -374,22 +380,68 @@ void report_unlocked(const char *lock_path, const char *reason)
     report_once(last_unlocked, line, line);
 }
 
+// The directory part of `path` in `dir` ("." for a bare name); returns the name after it.
+const char *split_directory(const char *path, char (&dir)[PATH_BUFFER_SIZE])
+{
+    const char *slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        snprintf(dir, sizeof dir, ".");
+        return path;
+    }
+    const int length = slash == path ? 1 : static_cast<int>(slash - path);
+    snprintf(dir, sizeof dir, "%.*s", length, path);
+    return slash + 1;
+}
+
 // Flushes the directory entry of a rename to the disk, so that a power cut cannot bring the old
 // file back. The new file is in place by now whatever this achieves, so nothing is reported.
 void sync_directory_of(const char *path)
 {
-    char dir[PATH_BUFFER_SIZE] = ".";
-    const char *slash = strrchr(path, '/');
-    if (slash != nullptr) {
-        const int length = slash == path ? 1 : static_cast<int>(slash - path);
-        snprintf(dir, sizeof dir, "%.*s", length, path);
-    }
+    char dir[PATH_BUFFER_SIZE];
+    split_directory(path, dir);
     const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         const int synced = fsync(fd);
         (void)synced;
         close(fd);
     }
+}
+
+// Whether `candidate` is a temporary's name beside the saved game `name`: a save's own, or the
+// fixed one of earlier versions.
+bool temporary_name(const char *candidate, const char *name)
+{
+    const size_t name_length = strlen(name);
+    if (strncmp(candidate, name, name_length) != 0) {
+        return false;
+    }
+    const char *suffix = candidate + name_length;
+    const size_t prefix_length = sizeof TEMP_SUFFIX - 1 - TEMP_UNIQUE_CHARS;
+    return (strlen(suffix) == sizeof TEMP_SUFFIX - 1 && strncmp(suffix, TEMP_SUFFIX, prefix_length) == 0) ||
+           strcmp(suffix, OLD_TEMP_SUFFIX) == 0;
+}
+
+// A save killed between its temporary's creation and its rename leaves the temporary behind.
+// Called under the lock: a regular file under a temporary's name older than any save lasts is
+// such a leftover, and removed; a younger one may be a save's without the lock, still writing.
+void remove_stale_temporaries(const char *path)
+{
+    char dir_path[PATH_BUFFER_SIZE];
+    const char *name = split_directory(path, dir_path);
+    DIR *dir = opendir(dir_path);
+    if (dir == nullptr) {
+        return;
+    }
+    const time_t now = time(nullptr);
+    for (const dirent *entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
+        struct stat status {};
+        if (temporary_name(entry->d_name, name) &&
+            fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && now - status.st_mtime > STALE_TEMPORARY_S) {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
 }
 
 // The lock every copy of the game takes around its save, or -1 when this save goes on without it,
@@ -566,6 +618,9 @@ void save_saved_game(const char *path)
         return;
     }
     const int lock = take_lock(lock_path);
+    if (lock >= 0) {
+        remove_stale_temporaries(path);
+    }
     const char *failed = replace_file(path, temp_path);
     if (failed != nullptr) {
         report_save_failure(failed);

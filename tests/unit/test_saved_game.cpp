@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -569,6 +570,62 @@ TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesBesideTheSavedGame)
         load_saved_game(path.c_str());
         EXPECT_EQ(stored_world(), world);
     }
+}
+
+// A save killed before its rename leaves its temporary behind. A save holding the lock removes
+// such leftovers: regular files under a temporary's name (or the fixed one of earlier versions)
+// older than ten minutes, which no save lasts. Anything else is left: a younger temporary may be
+// another copy's, saving without the lock, and so it is while the lock is held elsewhere.
+TEST_F(SavedGameTest, ALockedSaveRemovesTemporariesLeftByKilledSaves)
+{
+    const auto plant = [&](const std::string &name, bool old) {
+        const std::string planted = dir + "/" + name;
+        if (name.back() == '/') {
+            ASSERT_EQ(mkdir(planted.c_str(), 0755), 0);
+        } else {
+            write_file(planted, text_bytes("half a saved game"));
+        }
+        if (old) {
+            const timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, planted.c_str(), an_hour_ago, 0), 0);
+        }
+    };
+    const std::vector<std::string> kept = {
+        "orbitshard-state.dat.tmp-Fresh1",  // young
+        "orbitshard-state.dat.tmp-Old1234", // not a temporary's name
+        "orbitshard-state.dat.tmp-OldDir/", // not a regular file
+        "other.dat.tmp-Old123",             // another file's
+    };
+    for (const std::string &name : kept) {
+        plant(name, name != kept[0]);
+    }
+    const std::vector<std::string> leftovers_of_kills = {"orbitshard-state.dat.tmp-Old123",
+                                                         "orbitshard-state.dat.tmp"};
+    for (const std::string &name : leftovers_of_kills) {
+        plant(name, true);
+    }
+    std::vector<std::string> kept_names;
+    for (const std::string &name : kept) {
+        kept_names.push_back(name.back() == '/' ? name.substr(0, name.size() - 1) : name);
+    }
+    std::sort(kept_names.begin(), kept_names.end());
+    fill_world();
+
+    const int holder = open((path + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    testing::internal::CaptureStderr();
+    save_saved_game(path.c_str());
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> all = kept_names;
+    all.insert(all.end(), leftovers_of_kills.begin(), leftovers_of_kills.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(leftovers(dir), all) << "without the lock, nothing is taken away";
+
+    close(holder);
+    save_saved_game(path.c_str());
+    EXPECT_EQ(leftovers(dir), kept_names);
+    EXPECT_EQ(read_file(path).size(), 1827u);
 }
 
 // A new file of the game's gets the usual permissions: read and write for its owner, read for
