@@ -4,7 +4,8 @@
 # on shows its window. play.sh sources this file; the launcher carries a copy of it.
 
 # orbitshard_need_display NAME: without a display SDL falls back on a driver that draws nowhere,
-# and the game would run unseen; NAME says who refuses.
+# and the game would run unseen; so it would on an X display that no longer answers (a DISPLAY
+# left over from a session that has ended). NAME says who refuses.
 orbitshard_need_display() {
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
         echo "$1: there is no display to play on: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
@@ -12,6 +13,28 @@ orbitshard_need_display() {
         echo "driver yourself, e.g. SDL_VIDEODRIVER=kmsdrm $1 on a Linux console." >&2
         exit 1
     fi
+    if [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] &&
+        ! orbitshard_display_answers; then
+        echo "$1: the X display $DISPLAY does not answer; run it from a terminal of a desktop" \
+            "session that is running." >&2
+        exit 1
+    fi
+}
+
+# Whether the X display answers, within a few seconds; where there is no X tool to ask, it is
+# taken to.
+orbitshard_display_answers() {
+    if command -v xdpyinfo >/dev/null 2>&1; then
+        set -- xdpyinfo
+    elif command -v xprop >/dev/null 2>&1; then
+        set -- xprop -root _NET_SUPPORTING_WM_CHECK
+    else
+        return 0
+    fi
+    if command -v timeout >/dev/null 2>&1; then
+        set -- timeout 5 "$@"
+    fi
+    "$@" >/dev/null 2>&1
 }
 
 # Whether a window manager runs on the X display: without one a full-screen request is never

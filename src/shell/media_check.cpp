@@ -107,6 +107,7 @@ namespace {
 // --- WAV.
 
 const char NOT_WAV[] = "not a RIFF WAVE sound";
+const char WAV_TOO_LONG[] = "a WAVE sound far longer than any effect of the game's";
 const char WAV_FORMAT[] = "a WAVE sound in a format the game does not use";
 const char WAV_SHORT[] = "a WAVE sound that ends before its data do";
 
@@ -126,6 +127,9 @@ bool chunk_is(const uint8_t *bytes, size_t at, const char *id)
 
 const char *check_wav(const uint8_t *bytes, size_t size)
 {
+    if (size > EFFECT_SIZE_MAX) {
+        return WAV_TOO_LONG;
+    }
     if (size < RIFF_HEADER || !chunk_is(bytes, 0, "RIFF") || !chunk_is(bytes, 8, "WAVE")) {
         return NOT_WAV;
     }
@@ -177,6 +181,14 @@ namespace {
 const char NOT_S3M[] = "not an S3M module";
 const char S3M_FORMAT[] = "an S3M module in a form the game does not use";
 const char S3M_SHORT[] = "an S3M module with parts outside the file";
+const char S3M_CLAIMED[] = "an S3M module whose title another music decoder would claim";
+
+// The mixer chooses the music's decoder from the file's first bytes, and only what none of these
+// claims goes to the module player: a module whose title began so would reach a decoder the
+// checks know nothing of (WAVE and AIFF, Ogg Vorbis, FLAC, MIDI, MP3 with or without its tag).
+const char *const OTHER_DECODERS[] = {"RIFF", "FORM", "OggS", "fLaC", "MThd", "ID3"};
+constexpr uint8_t MPEG_SYNC = 0xFF; // an MPEG audio frame: 0xFF, then the high nibble 0xF
+constexpr uint8_t MPEG_SYNC_NEXT = 0xF0;
 
 constexpr size_t S3M_HEADER = 0x60;
 constexpr uint8_t END_OF_TITLE = 0x1A;
@@ -293,6 +305,14 @@ const char *check_s3m(const uint8_t *bytes, size_t size)
     if (size < S3M_HEADER || bytes[0x1C] != END_OF_TITLE || bytes[0x1D] != MODULE_TYPE ||
         !chunk_is(bytes, 0x2C, "SCRM")) {
         return NOT_S3M;
+    }
+    for (const char *magic : OTHER_DECODERS) {
+        if (memcmp(bytes, magic, strlen(magic)) == 0) {
+            return S3M_CLAIMED;
+        }
+    }
+    if (bytes[0] == MPEG_SYNC && (bytes[1] & MPEG_SYNC_NEXT) == MPEG_SYNC_NEXT) {
+        return S3M_CLAIMED;
     }
     const uint32_t orders = u16_at(bytes, 0x20);
     const uint32_t instruments = u16_at(bytes, 0x22);

@@ -2,7 +2,14 @@
 // buttons, then the desktop's rule that a window losing its focus in play leaves for the title.
 #include "shell/pad.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+
+#include "shell/log.h"
 
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0
@@ -40,6 +47,15 @@ constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
 constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
 constexpr int COMPAT_MIN_BUTTONS = 15;
 constexpr int COMPAT_MIN_AXES = 6;
+
+// The player's pad mappings, which the library reads afresh at every start of its joystick
+// subsystem, so at every search for a pad: a FIFO with no writer would hold up start-up for good,
+// and a huge file cost every search its reading. Only a regular file of at most this size is
+// left to it: some ten times the community's collection of mappings for every known pad.
+const char PAD_MAP_FILE_VARIABLE[] = "SDL_GAMECONTROLLERCONFIG_FILE";
+constexpr off_t PAD_MAP_FILE_MAX = 4 * 1024 * 1024;
+const char PAD_MAP_IGNORED[] =
+    "\nWarning: the pad mapping file %s is not read: it is no regular file of at most 4 MB.\n";
 
 // Without a joystick, the title screen looks for a newly connected pad once a second.
 constexpr int PAD_SEARCH_FRAMES = 50;
@@ -171,14 +187,34 @@ void read_pad(InputContext context)
     }
 }
 
+// A mapping file that cannot be opened is the library's to skip, as it does.
+void keep_only_a_sane_pad_map_file()
+{
+    const char *path = getenv(PAD_MAP_FILE_VARIABLE);
+    const int fd = path != nullptr ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        return;
+    }
+    struct stat status {};
+    const bool sane =
+        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= PAD_MAP_FILE_MAX;
+    close(fd);
+    if (!sane) {
+        fprintf(log_stream, PAD_MAP_IGNORED, path);
+        unsetenv(PAD_MAP_FILE_VARIABLE);
+    }
+}
+
 } // namespace
 
 void prepare_pad()
 {
     if (!HANDHELD) {
         setenv(GAME_CONTROLLERS_HINT, "1", 1);
+        keep_only_a_sane_pad_map_file();
     }
 }
+
 
 void start_pad(SDL_Joystick *opened)
 {

@@ -3,7 +3,10 @@
 // sane) at start-up.
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include "game/world.h"
 #include "shell/log.h"
 #include "shell/platform.h"
+#include "shell/save_notice.h"
 #include "shell/screen_size.h"
 
 const char STATE_FILE_NAME[] = "orbitshard-state.dat";
@@ -25,10 +29,24 @@ const char HEADER_LINE[] = "Orbitshard State File\n";
 const char VERSION[] = "2001.12.01e";
 const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
                              "Old game state is unreadable.  Sorry!\n";
-const char TEMP_SUFFIX[] = ".tmp";
+// Each save's own temporary beside the file, the X's made unique by mkstemp.
+const char TEMP_SUFFIX[] = ".tmp-XXXXXX";
+constexpr size_t TEMP_UNIQUE_CHARS = 6;
+// The one temporary name of earlier versions, and the age past which a temporary is a leftover:
+// no save lasts that long.
+const char OLD_TEMP_SUFFIX[] = ".tmp";
+constexpr time_t STALE_TEMPORARY_S = 600;
 const char LOCK_SUFFIX[] = ".lock";
 const char SAVE_FAILED[] = "Saving the game failed: %s: %s\n";
+const char SAVING_UNLOCKED[] = "Saving the game without its lock: %s: %s\n";
+const char LOCK_BUSY[] = "held by another copy of the game";
+const char LOCK_NOT_A_FILE[] = "not a regular file";
 constexpr mode_t FILE_MODE = 0644; // less the umask, as any file the game creates
+// A copy stuck in its save (stopped, or in the sync of a failing disk) is waited for this long
+// at most, so that no other copy's save or quit hangs on it: 50 tries 20 ms apart.
+constexpr int LOCK_TRIES = 50;
+constexpr long LOCK_RETRY_NS = 20L * 1000 * 1000;
+constexpr int REPORT_SIZE = 512;
 
 constexpr int LINE_BUFFER_SIZE = 256;
 constexpr int PATH_BUFFER_SIZE = 256;
@@ -145,11 +163,17 @@ template <typename Record, size_t N> void decode_block(Record (&records)[N], con
 
 // The saved game for reading, or null: a FIFO must not hold up start-up waiting for a writer,
 // and a link, a directory or a device is no saved game of ours, so only a regular file is read
-// (what lies there is replaced by the next save, as a damaged file is).
-FILE *open_regular_file(const char *path)
+// (what lies there is replaced by the next save, as a damaged file is). `unreadable` is set, with
+// errno, where a regular file is there but cannot be opened: a saved game all the same.
+FILE *open_regular_file(const char *path, bool &unreadable)
 {
+    unreadable = false;
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
+        const int failure = errno;
+        struct stat status {};
+        unreadable = lstat(path, &status) == 0 && S_ISREG(status.st_mode);
+        errno = failure;
         return nullptr;
     }
     struct stat status {};
@@ -317,39 +341,64 @@ void encode_state(uint8_t *image)
     encode_block(sparks, image + SPARKS_OFFSET);
 }
 
-// The temporary as a new regular file of our own. Only a copy holding the lock uses that name,
-// so whatever lies there under the lock is stale (a crash's, or a link planted by whoever can
-// write the directory): it is removed first, and the exclusive create neither follows a link nor
-// opens anything that is already there again. Null, with errno, when that fails.
-FILE *create_temporary(const char *temp_path)
+// What this run last said about its saves, one line of each kind, so that a fault met at every
+// save (an unreadable file, an odd lock) is said once, not at every return to the title screen.
+char last_failure[REPORT_SIZE];
+char last_unlocked[REPORT_SIZE];
+
+// `line` on the standard error stream and in the log, unless it is what `last` holds already.
+void report_once(char (&last)[REPORT_SIZE], const char *line, const char *terminal_line)
 {
-    if (unlink(temp_path) != 0 && errno != ENOENT) {
-        return nullptr;
+    if (strcmp(last, line) == 0) {
+        return;
     }
-    const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE);
-    if (fd < 0) {
-        return nullptr;
+    snprintf(last, sizeof last, "%s", line);
+    fputs(terminal_line, stderr);
+    if (log_stream != stderr) {
+        fputs(line, log_stream);
     }
-    FILE *file = fdopen(fd, "w");
-    if (file == nullptr) {
-        const int failure = errno;
-        close(fd);
-        unlink(temp_path);
-        errno = failure;
+}
+
+// perror's report on the standard error stream, and the same in one line of the log.
+void report_save_failure(const char *failed_path)
+{
+    const int failure = errno;
+    char line[REPORT_SIZE];
+    char terminal_line[REPORT_SIZE];
+    snprintf(line, sizeof line, SAVE_FAILED, failed_path, strerror(failure));
+    snprintf(terminal_line, sizeof terminal_line, "%s: %s\n", failed_path, strerror(failure));
+    if (strcmp(last_failure, line) != 0) {
+        save_notice_frames = SAVE_NOTICE_FRAMES;
     }
-    return file;
+    report_once(last_failure, line, terminal_line);
+}
+
+void report_unlocked(const char *lock_path, const char *reason)
+{
+    char line[REPORT_SIZE];
+    snprintf(line, sizeof line, SAVING_UNLOCKED, lock_path, reason);
+    report_once(last_unlocked, line, line);
+}
+
+// The directory part of `path` in `dir` ("." for a bare name); returns the name after it.
+const char *split_directory(const char *path, char (&dir)[PATH_BUFFER_SIZE])
+{
+    const char *slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        snprintf(dir, sizeof dir, ".");
+        return path;
+    }
+    const int length = slash == path ? 1 : static_cast<int>(slash - path);
+    snprintf(dir, sizeof dir, "%.*s", length, path);
+    return slash + 1;
 }
 
 // Flushes the directory entry of a rename to the disk, so that a power cut cannot bring the old
 // file back. The new file is in place by now whatever this achieves, so nothing is reported.
 void sync_directory_of(const char *path)
 {
-    char dir[PATH_BUFFER_SIZE] = ".";
-    const char *slash = strrchr(path, '/');
-    if (slash != nullptr) {
-        const int length = slash == path ? 1 : static_cast<int>(slash - path);
-        snprintf(dir, sizeof dir, "%.*s", length, path);
-    }
+    char dir[PATH_BUFFER_SIZE];
+    split_directory(path, dir);
     const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         const int synced = fsync(fd);
@@ -358,62 +407,89 @@ void sync_directory_of(const char *path)
     }
 }
 
-// The whole write: the temporary file completely, flushed to the disk, renamed over `path`, then
-// the directory flushed. Returns null when done; otherwise the name of the file that failed, with
-// errno telling why, and the temporary (if this call created it) removed.
-const char *replace_file(const char *path, const char *temp_path, const uint8_t *image)
+// Whether `candidate` is a temporary's name beside the saved game `name`: a save's own, or the
+// fixed one of earlier versions.
+bool temporary_name(const char *candidate, const char *name)
 {
-    FILE *file = create_temporary(temp_path);
-    if (file == nullptr) {
-        return temp_path;
+    const size_t name_length = strlen(name);
+    if (strncmp(candidate, name, name_length) != 0) {
+        return false;
     }
-    const char *failed = nullptr;
-    int failure = 0;
-    if (fwrite(image, 1, FILE_SIZE, file) != FILE_SIZE || fflush(file) != 0 ||
-        fsync(fileno(file)) != 0) {
-        failed = temp_path;
-        failure = errno;
-    }
-    if (fclose(file) != 0 && failed == nullptr) {
-        failed = temp_path;
-        failure = errno;
-    }
-    if (failed == nullptr && rename(temp_path, path) != 0) {
-        failed = path;
-        failure = errno;
-    }
-    if (failed != nullptr) {
-        remove(temp_path);
-        errno = failure;
-        return failed;
-    }
-    sync_directory_of(path);
-    return nullptr;
+    const char *suffix = candidate + name_length;
+    const size_t prefix_length = sizeof TEMP_SUFFIX - 1 - TEMP_UNIQUE_CHARS;
+    return (strlen(suffix) == sizeof TEMP_SUFFIX - 1 && strncmp(suffix, TEMP_SUFFIX, prefix_length) == 0) ||
+           strcmp(suffix, OLD_TEMP_SUFFIX) == 0;
 }
 
-// Waits for the lock on `lock_path` that every copy of the game takes around its save; the lock
-// is released when the descriptor is closed, or by the system when the process ends. -1, with
-// errno, when the lock file cannot be opened; where the file system cannot lock at all the
-// descriptor is returned unlocked, and the save goes on as it did before copies locked.
+// A save killed between its temporary's creation and its rename leaves the temporary behind.
+// Called under the lock: a regular file under a temporary's name older than any save lasts is
+// such a leftover, and removed; a younger one may be a save's without the lock, still writing.
+void remove_stale_temporaries(const char *path)
+{
+    char dir_path[PATH_BUFFER_SIZE];
+    const char *name = split_directory(path, dir_path);
+    DIR *dir = opendir(dir_path);
+    if (dir == nullptr) {
+        return;
+    }
+    const time_t now = time(nullptr);
+    for (const dirent *entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
+        struct stat status {};
+        if (temporary_name(entry->d_name, name) &&
+            fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && now - status.st_mtime > STALE_TEMPORARY_S) {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+// The lock every copy of the game takes around its save, or -1 when this save goes on without it,
+// the reason said once: a lock file that is no regular file of its own (a directory, a link, a
+// socket) or cannot be opened, a file system that cannot lock, or a copy that has held the lock
+// for about a second (stopped, or stuck in a failing disk's sync), which must not hang this one.
+// The lock is released when the descriptor is closed, or by the system when the process ends.
 int take_lock(const char *lock_path)
 {
     const int fd = open(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE);
     if (fd < 0) {
+        report_unlocked(lock_path, strerror(errno));
         return -1;
     }
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        report_unlocked(lock_path, LOCK_NOT_A_FILE);
+        return -1;
     }
+    for (int tries = 1; flock(fd, LOCK_EX | LOCK_NB) != 0; tries++) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            report_unlocked(lock_path, strerror(errno));
+            close(fd);
+            return -1;
+        }
+        if (tries == LOCK_TRIES) {
+            report_unlocked(lock_path, LOCK_BUSY);
+            close(fd);
+            return -1;
+        }
+        const timespec pause{0, LOCK_RETRY_NS};
+        nanosleep(&pause, nullptr);
+    }
+    last_unlocked[0] = '\0';
     return fd;
 }
 
 // Another copy of the game may have saved a higher score since this one loaded: the larger of
 // the two is kept. Only a complete field of a file of this version counts, in range as a load
-// would bring it.
-void keep_larger_high_score(const char *path)
+// would bring it. False, with errno, where a saved game is there but cannot be opened or read:
+// then it must not be replaced, whatever it holds.
+bool keep_larger_high_score(const char *path)
 {
-    FILE *file = open_regular_file(path);
+    bool unreadable = false;
+    FILE *file = open_regular_file(path, unreadable);
     if (file == nullptr) {
-        return;
+        return !unreadable;
     }
     uint8_t after_version[HIGH_SCORE_AFTER_VERSION + FIELD_SIZE];
     if (version_matches(file) &&
@@ -424,24 +500,94 @@ void keep_larger_high_score(const char *path)
             high_score = stored;
         }
     }
+    const int failure = errno;
+    const bool read_failed = ferror(file) != 0;
     fclose(file);
+    errno = failure;
+    return !read_failed;
 }
 
-// perror's report on the standard error stream, and the same in one line of the log.
-void report_save_failure(const char *failed_path)
+bool write_all(int fd, const uint8_t *bytes, size_t size, off_t offset)
 {
-    const int failure = errno;
-    perror(failed_path);
-    if (log_stream != stderr) {
-        fprintf(log_stream, SAVE_FAILED, failed_path, strerror(failure));
+    while (size > 0) {
+        const ssize_t written = pwrite(fd, bytes, size, offset);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+        offset += written;
     }
+    return true;
+}
+
+// The saved game written to the temporary, flushed to the disk. The high score saved by another
+// copy meanwhile is read again last, right before the rename, so that without the lock too the
+// window in which two copies can cross is as narrow as it can be; a larger one is written over
+// this copy's. False, with errno and `failed` set to the file that failed.
+bool write_temporary(int fd, const char *path, const char *temp_path, const char *&failed)
+{
+    uint8_t image[FILE_SIZE];
+    encode_state(image);
+    failed = temp_path;
+    if (!write_all(fd, image, FILE_SIZE, 0) || fsync(fd) != 0) {
+        return false;
+    }
+    const int32_t written_high_score = high_score;
+    if (!keep_larger_high_score(path)) {
+        failed = path;
+        return false;
+    }
+    if (high_score != written_high_score) {
+        encode_state(image);
+        return write_all(fd, image, FILE_SIZE, 0) && fsync(fd) == 0;
+    }
+    return true;
+}
+
+// The whole write: this save's own temporary (`temp_path`, its X's replaced) beside `path`,
+// written completely and flushed, renamed over `path`, then the directory flushed. Returns null
+// when done; otherwise the name of the file that failed, with errno telling why, and the
+// temporary removed. mkostemp makes it 0600; it gets the mode of any file the game creates.
+const char *replace_file(const char *path, char *temp_path)
+{
+    const int fd = mkostemp(temp_path, O_CLOEXEC);
+    if (fd < 0) {
+        return path;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    const char *failed = temp_path;
+    if (fchmod(fd, FILE_MODE & ~mask) == 0 && write_temporary(fd, path, temp_path, failed)) {
+        failed = nullptr;
+    }
+    int failure = errno;
+    if (close(fd) != 0 && failed == nullptr) {
+        failed = temp_path;
+        failure = errno;
+    }
+    if (failed == nullptr && rename(temp_path, path) != 0) {
+        failed = path;
+        failure = errno;
+    }
+    if (failed != nullptr) {
+        unlink(temp_path);
+        errno = failure;
+        return failed;
+    }
+    sync_directory_of(path);
+    return nullptr;
 }
 
 } // namespace
 
 void load_saved_game(const char *path)
 {
-    FILE *file = open_regular_file(path);
+    bool unreadable = false;
+    FILE *file = open_regular_file(path, unreadable);
     if (file == nullptr) {
         return;
     }
@@ -457,7 +603,8 @@ void load_saved_game(const char *path)
 
 // The new file is written completely beside the old one and only then renamed over it, so a
 // crash, a full disk or a power cut during the write never costs the previous saved game. The
-// lock makes the re-read, the write and the rename one step against other copies of the game.
+// lock makes the re-read, the write and the rename one step against other copies of the game;
+// without it each copy still writes only its own temporary.
 void save_saved_game(const char *path)
 {
     char temp_path[PATH_BUFFER_SIZE + sizeof TEMP_SUFFIX];
@@ -471,18 +618,19 @@ void save_saved_game(const char *path)
         return;
     }
     const int lock = take_lock(lock_path);
-    if (lock < 0) {
-        report_save_failure(lock_path);
-        return;
+    if (lock >= 0) {
+        remove_stale_temporaries(path);
     }
-    keep_larger_high_score(path);
-    uint8_t image[FILE_SIZE];
-    encode_state(image);
-    const char *failed = replace_file(path, temp_path, image);
+    const char *failed = replace_file(path, temp_path);
     if (failed != nullptr) {
         report_save_failure(failed);
+    } else {
+        last_failure[0] = '\0';
+        save_notice_frames = 0;
     }
-    close(lock);
+    if (lock >= 0) {
+        close(lock);
+    }
     if (failed == nullptr) {
         keep_saved_game(path);
     }

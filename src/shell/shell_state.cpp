@@ -2,6 +2,7 @@
 #include "shell/log.h"
 #include "shell/media.h"
 #include "shell/pad.h"
+#include "shell/save_notice.h"
 #include "shell/screen.h"
 #include "shell/sound_handles.h"
 
@@ -29,3 +30,4 @@ SDL_Surface *screen;
 SDL_Surface *background;
 Mix_Chunk *effects[EFFECT_COUNT];
 Mix_Music *music_track;
+int32_t save_notice_frames;

@@ -13,6 +13,7 @@
 #include "shell/buttons.h"
 #include "shell/pacing.h"
 #include "shell/pad.h"
+#include "shell/save_notice.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
 #include "shell/window.h"
@@ -41,6 +42,8 @@ const TextLine AUTHOR_LINE = {"BY QUAX MERIDOLT", 96, 140};
 const TextLine PORT_LINE = {"PORTED BY TORNVEX & MOD BY ZUVARIK", 24, 155};
 const TextLine NEW_GAME_LINE = {"A - NEW GAME", 115, 180};
 const TextLine CONTINUE_LINE = {"X - CONTINUE", 115, 200};
+// Below everything else, only for a moment after a save has failed.
+const TextLine SAVE_FAILED_LINE = {"THE GAME COULD NOT BE SAVED", 52, 220};
 constexpr int32_t TEXT_SCALE = 5;
 constexpr int32_t AUTHOR_GREY = 128;
 constexpr int32_t PORT_GREY = 96;
@@ -301,6 +304,9 @@ void draw_title_frame(const TitleState &title)
     if (resume_available == 1) {
         draw_line_of_text(CONTINUE_LINE, green);
     }
+    if (save_notice_frames > 0) {
+        draw_line_of_text(SAVE_FAILED_LINE, make_colour(255, 64, 64));
+    }
     draw_title_rock(title, white);
 }
 
@@ -341,6 +347,9 @@ int run_title_screen()
             move_letters(title);
         }
         draw_title_frame(title);
+        if (save_notice_frames > 0) {
+            save_notice_frames--;
+        }
         SDL_Flip(screen);
         finish_frame(frame_start);
         if (title.leave != 0) {

@@ -21,7 +21,6 @@ void remove_scratch()
 {
     for (const std::string &path : scratch_files) {
         unlink(path.c_str());
-        unlink((path + ".tmp").c_str());
         unlink((path + ".lock").c_str());
     }
     rmdir(scratch_dir.c_str());

@@ -322,7 +322,20 @@ no display|-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER|HOME=@HOME@|there is
 HOME unset|||HOME is not set
 HOME empty||HOME=|HOME is not set
 HOME unset, XDG_DATA_HOME relative||XDG_DATA_HOME=data|HOME is not set
+HOME relative||HOME=home|HOME (home) is not an absolute path
+HOME relative, XDG_DATA_HOME relative||HOME=home XDG_DATA_HOME=data|HOME (home) is not an absolute path
 EOF_REFUSALS
+    # An X display that does not answer: one no server has (the launcher asks with the X tools,
+    # so it cannot tell where they are missing).
+    if command -v xdpyinfo >/dev/null 2>&1 || command -v xprop >/dev/null 2>&1; then
+        status=0
+        env -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$root/home" \
+            DISPLAY=:31999 "$launcher" >"$root/out" 2>&1 </dev/null || status=$?
+        [ "$status" -eq 1 ] || fail "a display that does not answer: status $status"
+        [ "$(cat "$root/out")" = "orbitshard: the X display :31999 does not answer; run it from a terminal of a desktop session that is running." ] ||
+            fail "a display that does not answer: said: $(cat "$root/out")"
+        [ ! -e "$root/home/.local/share/orbitshard/stderr.txt" ] || fail "a display that does not answer: the game ran"
+    fi
     out=$(env -u XDG_DATA_HOME -u HOME "$launcher" 2>&1 </dev/null) || true
     [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "HOME unset: more than one line: $out"
 

@@ -35,13 +35,29 @@ check_play_without_display() {
     grep -q 'DISPLAY nor WAYLAND_DISPLAY' "$work/out" || fail "no word of the display: $(cat "$work/out")"
     [ ! -e "$work/scripts/installer-ran" ] || fail "play.sh went on to install and build"
 
-    # With a display, or a video driver named, it goes on (here to the installer, which stops it).
+    # With a display that answers, or a video driver named, it goes on (here to the installer,
+    # which stops it). The X display is asked through stand-ins of the X tools.
+    fakes=$work/fakes
+    mkdir -p "$fakes"
+    # shellcheck disable=SC2016 # expanded by the stand-in, not here
+    printf '#!/bin/sh\nexit "${FAKE_X_STATUS:-0}"\n' >"$fakes/xdpyinfo"
+    chmod +x "$fakes/xdpyinfo"
     for setting in DISPLAY=:99 WAYLAND_DISPLAY=wayland-9 SDL_VIDEODRIVER=kmsdrm; do
         rm -f "$work/scripts/installer-ran"
         env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$setting" INSTALLER_STATUS=3 \
-            "$work/play.sh" >"$work/out" 2>&1 || true
+            PATH="$fakes:$PATH" "$work/play.sh" >"$work/out" 2>&1 || true
         [ -e "$work/scripts/installer-ran" ] || fail "play.sh stopped with $setting: $(cat "$work/out")"
     done
+
+    # An X display that does not answer is refused in one line, before anything is built.
+    rm -f "$work/scripts/installer-ran"
+    status=0
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99 FAKE_X_STATUS=1 PATH="$fakes:$PATH" \
+        "$work/play.sh" >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 1 ] || fail "play.sh with a display that does not answer: status $status"
+    [ "$(cat "$work/out")" = "./play.sh: the X display :99 does not answer; run it from a terminal of a desktop session that is running." ] ||
+        fail "play.sh with a display that does not answer said: $(cat "$work/out")"
+    [ ! -e "$work/scripts/installer-ran" ] || fail "play.sh went on with a display that does not answer"
     rm -rf "$work"
 }
 

@@ -11,6 +11,7 @@
 #include "game/world.h"
 #include "shell/media.h"
 #include "shell/pad.h"
+#include "shell/save_notice.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
 
@@ -131,6 +132,7 @@ void reset()
         axis = 0;
     }
     input_state = InputState{};
+    save_notice_frames = 0;
 }
 
 void start_afresh()

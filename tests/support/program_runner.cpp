@@ -175,7 +175,7 @@ struct Started {
 };
 
 // Forks and execs the game in `dir`, its standard error going to `error_path`.
-Started start_program(const ScratchDir &dir, const Launch &run, const std::string &error_path,
+Started start_program(const ScratchDir &dir, const Launch &run, int copy, const std::string &error_path,
                       const std::string &binary, const std::string &ready_library,
                       const std::vector<std::pair<std::string, std::string>> &env,
                       const passwd *unprivileged)
@@ -205,7 +205,8 @@ Started start_program(const ScratchDir &dir, const Launch &run, const std::strin
         if (signal_when_ready && !pass_ready_signal(started.ready, ready_library)) {
             _exit(126);
         }
-        if (run.start_game && setenv("ORBITSHARD_START_GAME", "1", 1) != 0) {
+        if (setenv("ORBITSHARD_COPY", std::to_string(copy).c_str(), 1) != 0 ||
+            (run.start_game && setenv("ORBITSHARD_START_GAME", "1", 1) != 0)) {
             _exit(126);
         }
         if (run.file_size_limit >= 0) {
@@ -248,14 +249,14 @@ bool reap(Started &started, int options)
 }
 
 // Waits for every copy, signalling all of them together once every one has reported ready.
+// `reported` holds which have reported ready already.
 std::vector<Outcome> wait_programs(const ScratchDir &dir, const Launch &run,
-                                   std::vector<Started> &copies)
+                                   std::vector<Started> &copies, std::vector<bool> reported)
 {
     const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
     const double deadline = seconds_now() + run.time_limit_s;
-    size_t ready = 0;
+    size_t ready = static_cast<size_t>(std::count(reported.begin(), reported.end(), true));
     bool signalled = false;
-    std::vector<bool> reported(copies.size(), false);
     std::vector<double> ended(copies.size(), 0);
     for (;;) {
         bool all_done = true;
@@ -334,11 +335,22 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
         ready_library = copy_readable(*reachable, ORBITSHARD_READY_LIBRARY, "ready_signal.so");
     }
     std::vector<Started> copies;
+    std::vector<bool> reported(static_cast<size_t>(count), false);
     for (int i = 0; i < count; i++) {
-        copies.push_back(start_program(dir, run, capture.file("error-output-" + std::to_string(i)),
+        if (run.before_each_start) {
+            run.before_each_start(i);
+        }
+        copies.push_back(start_program(dir, run, i, capture.file("error-output-" + std::to_string(i)),
                                        binary, ready_library, env, unprivileged));
+        // One at a time: this copy is up, or has ended, or the time is up, before the next.
+        const double deadline = seconds_now() + run.time_limit_s;
+        while (run.before_each_start && !reported[i] && !reap(copies.back(), WNOHANG) &&
+               seconds_now() < deadline) {
+            reported[i] = reported_ready(copies.back().ready);
+            usleep(5000);
+        }
     }
-    return wait_programs(dir, run, copies);
+    return wait_programs(dir, run, copies, reported);
 }
 
 Outcome run_program(const ScratchDir &dir, const Launch &run)

@@ -53,6 +53,9 @@ struct Launch {
     double time_limit_s = 20;
     long file_size_limit = -1;    // bytes any file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored)
     bool without_root = false;    // when started as root, run as "nobody": permissions then hold
+    // With several copies: called before copy i starts, each started only once the one before
+    // is up (has loaded its saved game). Each copy finds its number in ORBITSHARD_COPY.
+    std::function<void(int)> before_each_start;
 };
 
 // Whether there is a user "nobody" for `without_root` to run as.

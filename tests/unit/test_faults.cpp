@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,21 @@ std::string previous_saved_game(const ScratchDir &dir)
     return "Saved by hand\n" + bytes.substr(game_header.size());
 }
 
+// A save's temporary, whose last six characters are its own.
+const char TEMPORARY[] = "orbitshard-state.dat.tmp-XXXXXX";
+
+// The report of `failed` as a pattern: a temporary's own characters stand for any.
+std::string report_pattern(const std::string &failed, int error)
+{
+    std::string name = failed;
+    const size_t unique = name.find("XXXXXX");
+    name = std::regex_replace(name, std::regex("[.]"), "[.]");
+    if (unique != std::string::npos) {
+        name = std::regex_replace(name, std::regex("XXXXXX"), "[A-Za-z0-9]{6}");
+    }
+    return name + ": " + strerror(error) + "\n";
+}
+
 struct SaveFault {
     const char *name;
     std::function<void(const ScratchDir &, Launch &)> set_up;
@@ -82,15 +99,10 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
 {
     const SaveFault faults[] = {
         {"a file-size limit of 0 bytes", [](const ScratchDir &, Launch &run) { run.file_size_limit = 0; },
-         "orbitshard-state.dat.tmp", EFBIG, false, false},
+         TEMPORARY, EFBIG, false, false},
         {"a file-size limit that cuts the write short",
-         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; },
-         "orbitshard-state.dat.tmp", EFBIG, true, false},
-        {"a directory where the temporary file goes",
-         [](const ScratchDir &dir, Launch &) {
-             dir.write(std::string(STATE_FILE) + ".tmp/keep", "mine");
-         },
-         "orbitshard-state.dat.tmp", EISDIR, true, false},
+         [](const ScratchDir &, Launch &run) { run.file_size_limit = 1000; }, TEMPORARY, EFBIG, true,
+         false},
         {"a read-only directory",
          [](const ScratchDir &dir, Launch &run) {
              // Readable by the unprivileged user root hands the run to, whatever the umask.
@@ -100,7 +112,31 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
              ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
              run.without_root = true;
          },
-         "orbitshard-state.dat.lock", EACCES, true, true},
+         "orbitshard-state.dat", EACCES, true, true},
+        // A saved game that is there but cannot be read is never replaced: its high score would
+        // be lost (as after a run with sudo and umask 077 left it root's, mode 0600).
+        {"a saved game the player may not read",
+         [](const ScratchDir &dir, Launch &run) {
+             const std::string state = dir.file(STATE_FILE);
+             if (geteuid() != 0) {
+                 ASSERT_EQ(chmod(state.c_str(), 0), 0);
+                 return;
+             }
+             for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+                 chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+             }
+             ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+             ASSERT_EQ(chown(state.c_str(), 0, 0), 0);
+             ASSERT_EQ(chmod(state.c_str(), 0600), 0);
+             run.without_root = true;
+         },
+         "orbitshard-state.dat", EACCES, true, false},
+        {"a saved game whose reading fails",
+         [](const ScratchDir &, Launch &run) {
+             run.env.emplace_back("LD_PRELOAD", ORBITSHARD_SAVE_FAULTS_LIBRARY);
+             run.env.emplace_back("ORBITSHARD_FAULT_READ", "EIO");
+         },
+         "orbitshard-state.dat", EIO, true, false},
     };
     std::string skipped;
     for (const SaveFault &fault : faults) {
@@ -120,23 +156,31 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
         }
 
         const Outcome outcome = run_program(dir, run);
+        ASSERT_EQ(chmod(dir.file(STATE_FILE).c_str(), 0644), 0);
         ASSERT_TRUE(outcome.exited) << outcome.error_output;
         EXPECT_EQ(outcome.status, 0);
         expect_no_sanitizer_report(outcome);
         EXPECT_TRUE(read_file(dir.file(STATE_FILE)) == previous) << "the previous file changed";
-        const std::string report = std::string(fault.failed) + ": " + strerror(fault.error) + "\n";
+        const std::string pattern = report_pattern(fault.failed, fault.error);
+        const std::regex report(pattern);
         if (fault.report_visible) {
-            EXPECT_NE(outcome.error_output.find(report), std::string::npos) << outcome.error_output;
+            EXPECT_TRUE(std::regex_search(outcome.error_output, report)) << outcome.error_output;
         }
         if (fault.report_visible && !fault.log_unwritable) {
-            EXPECT_NE(outcome.log.find("Saving the game failed: " + report), std::string::npos)
+            EXPECT_TRUE(std::regex_match(outcome.error_output, report))
+                << "said once, and nothing else: " << outcome.error_output;
+            const std::string prefix = "Saving the game failed: ";
+            const std::regex failures(prefix);
+            const auto lines = std::distance(
+                std::sregex_iterator(outcome.log.begin(), outcome.log.end(), failures),
+                std::sregex_iterator());
+            EXPECT_EQ(lines, 1) << outcome.log;
+            EXPECT_TRUE(std::regex_search(outcome.log, std::regex(prefix + pattern)))
                 << outcome.log;
         }
-        const std::string temporary = dir.file(std::string(STATE_FILE) + ".tmp");
-        if (fault.error == EISDIR) {
-            EXPECT_EQ(read_file(temporary + "/keep"), "mine");
-        } else {
-            EXPECT_FALSE(file_exists(temporary));
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.rfind(std::string(STATE_FILE) + ".tmp-", 0) != 0) << name << " left";
         }
         if (fault.log_unwritable) {
             EXPECT_FALSE(file_exists(dir.file("stderr.txt")));

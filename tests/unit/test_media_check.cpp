@@ -39,6 +39,21 @@ std::string shipped(const char *relative)
 
 using Edit = std::function<void(std::string &)>;
 
+// A module's title begun with `start`.
+Edit title(const std::string &start)
+{
+    return [start](std::string &b) { b.replace(0, start.size(), start); };
+}
+
+// A WAVE file of tiny_wav's format made `size` bytes long by its data chunk, the last chunk.
+void resize_wav(std::string &bytes, size_t size)
+{
+    constexpr size_t DATA_LENGTH_AT = 40;
+    bytes.resize(size, '\0');
+    set_u32(bytes, 4, static_cast<uint32_t>(size - 8));
+    set_u32(bytes, DATA_LENGTH_AT, static_cast<uint32_t>(size - DATA_LENGTH_AT - 4));
+}
+
 struct Damage {
     const char *name;
     Edit edit;
@@ -130,6 +145,8 @@ TEST(MediaCheck, EffectsMustBePlainPcmWavesInsideTheFile)
         {"no data chunk", [](std::string &b) { b[36] = 'x'; }, true},
         {"data before the format", [](std::string &b) { std::swap_ranges(b.begin() + 12, b.begin() + 16, b.begin() + 36); }, true},
         {"not WAVE", [](std::string &b) { b[8] = 'X'; }, true},
+        {"as long as an effect may be", [](std::string &b) { resize_wav(b, EFFECT_SIZE_MAX); }, false},
+        {"longer than an effect may be", [](std::string &b) { resize_wav(b, EFFECT_SIZE_MAX + 2); }, true},
     };
     expect_verdicts(tiny_wav(), wav, damages);
     if (std::filesystem::exists(SHIPPED_DATA / "sounds")) {
@@ -168,6 +185,17 @@ TEST(MediaCheck, TheModuleMustLieWhollyInsideTheFile)
         {"rows missing from a pattern", [&](std::string &b) { set_u16(b, pattern(b), 40); }, true},
         {"a note of a missing instrument", [&](std::string &b) { b[pattern(b) + 4] = 2; }, true},
         {"a note beyond B", [&](std::string &b) { b[pattern(b) + 3] = 0x2c; }, true},
+        // Titles whose first bytes the mixer takes for another kind of music.
+        {"titled RIFF", title("RIFF"), true},
+        {"titled FORM", title("FORM"), true},
+        {"titled OggS", title("OggS"), true},
+        {"titled fLaC", title("fLaC"), true},
+        {"titled MThd", title("MThd"), true},
+        {"titled ID3", title("ID3"), true},
+        {"titled as an MPEG frame", title("\xff\xfb"), true},
+        {"titled as another MPEG frame", title("\xff\xf3"), true},
+        {"titled Form", title("Form"), false},
+        {"titled with 0xFF alone", title("\xff" "A"), false},
     };
     expect_verdicts(tiny_s3m(), s3m, damages);
     if (std::filesystem::exists(SHIPPED_DATA / "music/decision.s3m")) {
@@ -207,6 +235,26 @@ std::string huge_header_bmp(uint32_t width, uint32_t height)
     return bmp;
 }
 
+// 8-bit mono at 8000 Hz, the samples that grow the most in the mixer's format.
+std::string twenty_megabyte_wav()
+{
+    std::string wav = tiny_wav();
+    set_u16(wav, 24 - 2, 1);  // mono
+    set_u32(wav, 24, 8000);   // samples a second
+    set_u32(wav, 28, 8000);   // bytes a second
+    set_u16(wav, 32, 1);      // bytes a frame
+    set_u16(wav, 34, 8);      // bits
+    resize_wav(wav, 20 * 1024 * 1024);
+    return wav;
+}
+
+std::string module_titled_mthd()
+{
+    std::string s3m = tiny_s3m();
+    title("MThd")(s3m);
+    return s3m;
+}
+
 // Each damaged file is refused with its message at once and in about the memory of a normal
 // start; the libraries took gigabytes (or spun for ever) on these.
 TEST(MediaCheck, TheGameRefusesLyingHeadersAtOnceAndInAFewMegabytes)
@@ -225,6 +273,11 @@ TEST(MediaCheck, TheGameRefusesLyingHeadersAtOnceAndInAFewMegabytes)
         {"a truncated AIFF as a sound", "data/sounds/bullet.wav", MediaKind::EFFECT,
          std::string("FORM\0\0\x03\xe8" "AIFFSSND\0\0\x03\xe8", 20) + std::string(20, '\0'), sound_error},
         {"a 65535x65535 icon", "data/icons/orbitshard-32.bmp", MediaKind::ICON, huge_header_bmp(65535, 65535), ""},
+        // The mixer took 491 MB and 2.6 s for it.
+        {"a 20 MB sound", "data/sounds/bullet.wav", MediaKind::EFFECT, twenty_megabyte_wav(), sound_error},
+        // The first bytes sent it to the MIDI decoder, which loaded a soundfont for it.
+        {"a module titled MThd", "data/music/decision.s3m", MediaKind::MUSIC, module_titled_mthd(),
+         "\nError: I could not load the music file:\n./data/music/decision.s3m\n"},
     };
     ScratchDir normal;
     normal.copy_game_data();

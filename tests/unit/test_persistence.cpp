@@ -1,18 +1,27 @@
 // test_persistence.cpp -- what a player earned survives: the saved game is on the disk at every
-// return to the title screen, two copies of the game never lose each other's high score, odd
+// return to the title screen, copies of the game never lose each other's high score (with the
+// lock, without it, or with one stuck holding it), odd
 // files at the saved game's or the log's name hold nothing up, the log is on the disk when the
 // game is killed, and a game started with its standard streams closed keeps them apart.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/rules.h"
 #include "game/world.h"
@@ -170,8 +179,114 @@ TEST(SecondCopy, TwoCopiesQuittingAtOnceBothSave)
             EXPECT_EQ(outcome.error_output, "") << "a save failed";
         }
         ASSERT_TRUE(read_file(dir.file(STATE_FILE)) == state) << "not one complete saved game";
-        EXPECT_FALSE(file_exists(dir.file(std::string(STATE_FILE) + ".tmp")));
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            EXPECT_NE(entry.path().filename().string().rfind(std::string(STATE_FILE) + ".tmp", 0), 0u)
+                << entry.path() << " left";
+        }
     }
+}
+
+// Where the file system cannot lock (flock fails with ENOLCK), copies quitting at once still
+// never leave a short file and keep the highest high score, which each copy loaded afresh. Each
+// copy's writes are slowed down (every fsync, every creation of a temporary), the one with the
+// highest score's least, so that it is done first and the others' lower scores land after it:
+// only a high score read again after the slow steps can keep it.
+TEST(SecondCopy, WithoutTheLockCopiesQuittingAtOnceKeepTheHighestScoreAndAWholeFile)
+{
+    constexpr int DELAY_STEP_MS = 200;
+    for (const int count : {2, 4}) {
+        SCOPED_TRACE(std::to_string(count) + " copies");
+        ScratchDir dir;
+        dir.copy_game_data();
+        std::vector<std::string> loaded; // copy i's high score is 1000 (i + 1)
+        std::string delays;
+        for (int i = 0; i < count; i++) {
+            loaded.push_back(saved_game(dir, 100 + i, 1000 * (i + 1)));
+            delays += (i > 0 ? "," : "") + std::to_string(DELAY_STEP_MS * (count - i));
+        }
+        const std::string lower = saved_game(dir, 5, 10);
+        const std::string path = dir.file(STATE_FILE);
+        Launch run;
+        run.env = {NO_AUDIO,
+                   {"LD_PRELOAD", ORBITSHARD_SAVE_FAULTS_LIBRARY},
+                   {"ORBITSHARD_FAULT_FLOCK", "ENOLCK"},
+                   {"ORBITSHARD_FAULT_DELAYS_MS", delays}};
+        run.quit_when_ready = true;
+        run.before_each_start = [&](int i) { dir.write(STATE_FILE, loaded[static_cast<size_t>(i)]); };
+        // Once all are up, the file holds a lower high score than any copy's, put in place whole.
+        std::atomic<bool> done{false};
+        std::atomic<long> shortest{static_cast<long>(STATE_SIZE)};
+        std::thread watcher;
+        run.when_ready = [&](pid_t) {
+            if (watcher.joinable()) {
+                return;
+            }
+            dir.write("lower.dat", lower);
+            ASSERT_EQ(rename(dir.file("lower.dat").c_str(), path.c_str()), 0);
+            watcher = std::thread([&] {
+                while (!done) {
+                    struct stat status {};
+                    if (stat(path.c_str(), &status) == 0 && status.st_size < shortest) {
+                        shortest = status.st_size;
+                    }
+                    std::this_thread::yield();
+                }
+            });
+        };
+        run.time_limit_s = 30;
+        const std::vector<Outcome> outcomes = run_programs_together(dir, run, count);
+        done = true;
+        if (watcher.joinable()) {
+            watcher.join();
+        }
+        const std::string note = "Saving the game without its lock: orbitshard-state.dat.lock: " +
+                                 std::string(strerror(ENOLCK)) + "\n";
+        for (const Outcome &outcome : outcomes) {
+            ASSERT_TRUE(outcome.exited);
+            EXPECT_EQ(outcome.status, 0);
+            EXPECT_EQ(outcome.error_output, note) << "said, and no save failed";
+        }
+        EXPECT_EQ(shortest, static_cast<long>(STATE_SIZE)) << "a short file was in place";
+        const std::string after = read_file(path);
+        ASSERT_EQ(after.size(), STATE_SIZE);
+        EXPECT_EQ(le32_at(after, HIGH_SCORE_OFFSET), 1000 * count);
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(name.rfind(std::string(STATE_FILE) + ".tmp", 0), 0u) << name << " left";
+        }
+    }
+}
+
+// A copy stopped while it holds the lock (or stuck in a failing disk's sync) holds up another
+// copy's quit by about a second at most; that copy then saves without the lock and says so.
+TEST(SecondCopy, ACopyHoldingTheLockForEverHoldsUpNoQuit)
+{
+    ScratchDir dir;
+    const std::string game_header = "Orbitshard State File\n";
+    prepare(dir, "Saved by hand\n" + saved_game(dir, 300, 951).substr(game_header.size()));
+    const std::string lock = dir.file(std::string(STATE_FILE) + ".lock");
+    const int holder = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    Launch run;
+    run.env = {NO_AUDIO};
+    run.quit_when_ready = true;
+    std::chrono::steady_clock::time_point quit;
+    run.when_ready = [&](pid_t) { quit = std::chrono::steady_clock::now(); };
+    const Outcome outcome = run_program(dir, run);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - quit).count();
+    close(holder);
+    ASSERT_TRUE(outcome.exited) << "still waiting for the lock at the time limit";
+    EXPECT_EQ(outcome.status, 0);
+    printf("quit to exit with the lock held elsewhere: %.2f s\n", seconds);
+    EXPECT_LT(seconds, 5.0);
+    const std::string note = "Saving the game without its lock: orbitshard-state.dat.lock: held by "
+                             "another copy of the game\n";
+    EXPECT_EQ(outcome.error_output, note);
+    EXPECT_NE(outcome.log.find(note), std::string::npos) << outcome.log;
+    const std::string after = read_file(dir.file(STATE_FILE));
+    EXPECT_EQ(after.substr(0, game_header.size()), game_header) << "saved all the same";
+    EXPECT_EQ(le32_at(after, HIGH_SCORE_OFFSET), 951);
 }
 
 // --- Odd files at the saved game's and the log's names.
@@ -208,6 +323,45 @@ TEST(OddFiles, AFifoOrADirectoryAtTheSavedGamesNameHoldsNothingUp)
             EXPECT_NE(outcome.log.find("Saving the game failed: " + report), std::string::npos)
                 << outcome.log;
         }
+    }
+}
+
+// The pad mapping file the player names is read by the library at every start of its joystick
+// subsystem: a FIFO there held up start-up for good (no window came), a huge file cost every
+// search for a pad its reading. Only a regular file of at most 4 MB is left to it; anything else
+// is said in the log and not read.
+TEST(OddFiles, APadMappingFileThatIsNoSaneFileHoldsNothingUp)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, false},
+        {"a file just over 4 MB",
+         [](const std::string &path) {
+             std::ofstream(path) << std::string(4 * 1024 * 1024 + 1, '#');
+         },
+         false},
+        {"a small file of mappings", [](const std::string &path) { std::ofstream(path) << "# none\n"; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.copy_game_data();
+        const std::string mappings = dir.file("mappings.txt");
+        c.make(mappings);
+        Launch run;
+        run.env = {NO_AUDIO, {"SDL_GAMECONTROLLERCONFIG_FILE", mappings}};
+        run.quit_when_ready = true;
+        run.time_limit_s = 10;
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited) << "start-up did not reach its first frame";
+        EXPECT_EQ(outcome.status, 0);
+        const std::string warning = "\nWarning: the pad mapping file " + mappings +
+                                    " is not read: it is no regular file of at most 4 MB.\n";
+        EXPECT_EQ(outcome.log.find(warning) == std::string::npos, c.read) << outcome.log;
     }
 }
 

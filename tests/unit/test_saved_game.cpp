@@ -2,16 +2,24 @@
 // check, short and damaged files, and a save that never loses the previous file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -478,6 +486,21 @@ TEST_F(SavedGameTest, DamagedValuesAreBroughtIntoRange)
 
 // --- Saving never loses the previous file.
 
+// The names in the directory besides the saved game and its lock, sorted: what the saves left
+// (their temporaries, if any) and whatever else a test put there.
+std::vector<std::string> leftovers(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "orbitshard-state.dat" && name != "orbitshard-state.dat.lock") {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(SavedGameTest, SaveReplacesTheOldFileAndLeavesNoTemporary)
 {
     fill_world();
@@ -485,13 +508,14 @@ TEST_F(SavedGameTest, SaveReplacesTheOldFileAndLeavesNoTemporary)
     score = 777;
     save_saved_game(path.c_str());
     EXPECT_EQ(le32_at(read_file(path), 39), 777);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
 
-// Whatever lies at the temporary's name (left by a crash, or planted by anyone who can write the
-// directory) is replaced, never written through: a link to a file elsewhere leaves that file
-// alone, or uncreated, and the saved game is written in full as a regular file.
-TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesAtTheTemporaryName)
+// Each save writes a temporary of its own, made new under a name no one can foresee: whatever
+// lies at any other name (left by a crash, or planted by anyone who can write the directory) is
+// neither written through nor taken away, and the saved game is written in full as a regular
+// file.
+TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesBesideTheSavedGame)
 {
     struct Case {
         const char *name;
@@ -505,21 +529,27 @@ TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesAtTheTemporaryName)
     };
     const program_runner::ScratchDir elsewhere;
     const std::string outside = elsewhere.path() + "/someone-elses";
-    const std::string temporary = path + ".tmp";
     fill_world();
     const std::vector<int32_t> world = stored_world();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        for (const std::string &name : leftovers(dir)) {
+            remove((dir + "/" + name).c_str());
+        }
         remove(outside.c_str());
         write_file(path, text_bytes("the previous saved game"));
         if (c.outside_exists) {
             write_file(outside, text_bytes("not the game's"));
         }
-        if (c.link) {
-            ASSERT_EQ(symlink(outside.c_str(), temporary.c_str()), 0);
-        } else {
-            write_file(temporary, text_bytes("half a saved game"));
-            ASSERT_EQ(chmod(temporary.c_str(), 0444), 0);
+        // The fixed name temporaries had before, and one in the form of today's.
+        for (const char *suffix : {".tmp", ".tmp-AAAAAA"}) {
+            const std::string planted = path + suffix;
+            if (c.link) {
+                ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
+            } else {
+                write_file(planted, text_bytes("half a saved game"));
+                ASSERT_EQ(chmod(planted.c_str(), 0444), 0);
+            }
         }
 
         testing::internal::CaptureStderr();
@@ -531,13 +561,71 @@ TEST_F(SavedGameTest, SaveNeverWritesThroughWhatLiesAtTheTemporaryName)
         } else {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside)));
         }
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_EQ(leftovers(dir), (std::vector<std::string>{"orbitshard-state.dat.tmp",
+                                                             "orbitshard-state.dat.tmp-AAAAAA"}))
+            << "what was there is left, and nothing else";
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
         EXPECT_EQ(read_file(path).size(), 1827u);
         clear_world();
         load_saved_game(path.c_str());
         EXPECT_EQ(stored_world(), world);
     }
+}
+
+// A save killed before its rename leaves its temporary behind. A save holding the lock removes
+// such leftovers: regular files under a temporary's name (or the fixed one of earlier versions)
+// older than ten minutes, which no save lasts. Anything else is left: a younger temporary may be
+// another copy's, saving without the lock, and so it is while the lock is held elsewhere.
+TEST_F(SavedGameTest, ALockedSaveRemovesTemporariesLeftByKilledSaves)
+{
+    const auto plant = [&](const std::string &name, bool old) {
+        const std::string planted = dir + "/" + name;
+        if (name.back() == '/') {
+            ASSERT_EQ(mkdir(planted.c_str(), 0755), 0);
+        } else {
+            write_file(planted, text_bytes("half a saved game"));
+        }
+        if (old) {
+            const timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, planted.c_str(), an_hour_ago, 0), 0);
+        }
+    };
+    const std::vector<std::string> kept = {
+        "orbitshard-state.dat.tmp-Fresh1",  // young
+        "orbitshard-state.dat.tmp-Old1234", // not a temporary's name
+        "orbitshard-state.dat.tmp-OldDir/", // not a regular file
+        "other.dat.tmp-Old123",             // another file's
+    };
+    for (const std::string &name : kept) {
+        plant(name, name != kept[0]);
+    }
+    const std::vector<std::string> leftovers_of_kills = {"orbitshard-state.dat.tmp-Old123",
+                                                         "orbitshard-state.dat.tmp"};
+    for (const std::string &name : leftovers_of_kills) {
+        plant(name, true);
+    }
+    std::vector<std::string> kept_names;
+    for (const std::string &name : kept) {
+        kept_names.push_back(name.back() == '/' ? name.substr(0, name.size() - 1) : name);
+    }
+    std::sort(kept_names.begin(), kept_names.end());
+    fill_world();
+
+    const int holder = open((path + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    testing::internal::CaptureStderr();
+    save_saved_game(path.c_str());
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> all = kept_names;
+    all.insert(all.end(), leftovers_of_kills.begin(), leftovers_of_kills.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(leftovers(dir), all) << "without the lock, nothing is taken away";
+
+    close(holder);
+    save_saved_game(path.c_str());
+    EXPECT_EQ(leftovers(dir), kept_names);
+    EXPECT_EQ(read_file(path).size(), 1827u);
 }
 
 // A new file of the game's gets the usual permissions: read and write for its owner, read for
@@ -561,26 +649,28 @@ TEST_F(SavedGameTest, SavedGameModeIsTheUsualLessTheUmask)
     }
 }
 
-// Each failure names the file that failed, the temporary when that is the one, on the standard
-// error stream (perror's form) and in one line of the log.
+// Each failure names the file that failed on the standard error stream (perror's form) and in
+// one line of the log: the saved game where no temporary could be made beside it or the rename
+// failed. Where the lock cannot be made either, that is said first, and the save still tried.
 TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
 {
     struct Case {
         const char *name;
         std::string target;
-        std::string failed;
+        std::string unlocked; // the note before, if any
         int error;
     };
     // Root ignores permissions, so the failures are made from the directory structure.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
     const std::string blocked = dir + "/blocked.dat";
     ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
     write_file(blocked + "/inside", text_bytes("x"));
     const std::string missing = dir + "/missing/orbitshard-state.dat";
+    const std::string too_long = dir + "/" + std::string(300, 'n');
     const Case cases[] = {
-        {"directory missing", missing, missing + ".lock", ENOENT},
-        {"temporary name taken by a directory", path, path + ".tmp", EISDIR},
-        {"rename onto a directory", blocked, blocked, EISDIR},
+        {"directory missing", missing,
+         "Saving the game without its lock: " + missing + ".lock: " + strerror(ENOENT) + "\n", ENOENT},
+        {"rename onto a directory", blocked, "", EISDIR},
+        {"a name too long", too_long, "", ENAMETOOLONG},
     };
     write_file(path, text_bytes("the previous saved game"));
     fill_world();
@@ -589,15 +679,145 @@ TEST_F(SavedGameTest, FailedSaveReportsAndKeepsTheOldFile)
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         save_saved_game(c.target.c_str());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.failed + ": " + strerror(c.error) + "\n");
-        log += "Saving the game failed: " + c.failed + ": " + strerror(c.error) + "\n";
+        const std::string report = c.target + ": " + strerror(c.error) + "\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.unlocked + report);
+        log += c.unlocked + "Saving the game failed: " + report;
     }
     EXPECT_EQ(log_text(), log);
     EXPECT_EQ(read_file(path), text_bytes("the previous saved game"));
-    EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp")); // not ours to remove
     EXPECT_EQ(read_file(blocked + "/inside"), text_bytes("x"));
-    EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp")); // the written temporary is gone
+    EXPECT_EQ(leftovers(dir), (std::vector<std::string>{"blocked.dat", "blocked.dat.lock"}))
+        << "the written temporary is gone";
     EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+}
+
+// The same fault at every save is said once, however often play returns to the title screen; a
+// save that succeeds in between makes the next failure news again.
+TEST_F(SavedGameTest, AFailureMetAtEverySaveIsSaidOnce)
+{
+    const std::string blocked = dir + "/blocked.dat";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    const std::string report = blocked + ": " + strerror(EISDIR) + "\n";
+    testing::internal::CaptureStderr();
+    save_saved_game(blocked.c_str());
+    save_saved_game(blocked.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(rmdir(blocked.c_str()), 0);
+    save_saved_game(blocked.c_str());
+    ASSERT_EQ(remove(blocked.c_str()), 0);
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    save_saved_game(blocked.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
+    EXPECT_EQ(log_text(), "Saving the game failed: " + report + "Saving the game failed: " + report);
+}
+
+// --- The lock.
+
+// A lock file the game cannot use (no regular file, or a link it must not follow) is said once,
+// on the terminal and in the log, and every save goes on without it; what is there stays.
+TEST_F(SavedGameTest, AnOddLockFileLetsEverySaveGoOnUnlocked)
+{
+    const program_runner::ScratchDir elsewhere;
+    const std::string outside = elsewhere.path() + "/someone-elses";
+    write_file(outside, text_bytes("not the game's"));
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a directory", [](const std::string &lock) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); },
+         strerror(EISDIR)},
+        {"a link to a file", [&](const std::string &lock) { ASSERT_EQ(symlink(outside.c_str(), lock.c_str()), 0); },
+         strerror(ELOOP)},
+        {"a dangling link",
+         [&](const std::string &lock) { ASSERT_EQ(symlink((outside + "-none").c_str(), lock.c_str()), 0); },
+         strerror(ELOOP)},
+        {"a link to the null device",
+         [](const std::string &lock) { ASSERT_EQ(symlink("/dev/null", lock.c_str()), 0); }, strerror(ELOOP)},
+        {"a FIFO", [](const std::string &lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a socket",
+         [](const std::string &lock) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(lock.size(), sizeof address.sun_path);
+             memcpy(address.sun_path, lock.c_str(), lock.size() + 1);
+             EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+             close(fd);
+         },
+         strerror(ENXIO)},
+    };
+    fill_world();
+    std::string log;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string here = dir + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(mkdir(here.c_str(), 0755), 0);
+        const std::string saved = here + "/orbitshard-state.dat";
+        const std::string lock = saved + ".lock";
+        c.plant(lock);
+        const auto planted = std::filesystem::symlink_status(lock).type();
+        write_file(saved, text_bytes("the previous saved game"));
+        testing::internal::CaptureStderr();
+        score = 5000;
+        save_saved_game(saved.c_str());
+        EXPECT_EQ(le32_at(read_file(saved), 39), 5000);
+        score = 6000;
+        save_saved_game(saved.c_str());
+        const std::string note = "Saving the game without its lock: " + lock + ": " + c.reason + "\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), note);
+        log += note;
+        EXPECT_EQ(std::filesystem::symlink_status(lock).type(), planted);
+        EXPECT_EQ(read_file(saved).size(), 1827u);
+        EXPECT_EQ(le32_at(read_file(saved), 39), 6000) << "the second save too";
+        EXPECT_EQ(leftovers(here), std::vector<std::string>{});
+    }
+    EXPECT_EQ(read_file(outside), text_bytes("not the game's"));
+    EXPECT_FALSE(std::filesystem::exists(outside + "-none"));
+    EXPECT_EQ(log_text(), log);
+}
+
+// Another copy that holds the lock and does not let go (stopped in its save, or stuck in a
+// failing disk's sync) delays a save by about a second, then the save goes on without it, said
+// once; when the lock is free again it is taken again in silence.
+TEST_F(SavedGameTest, ALockHeldForEverDelaysASaveByAboutASecond)
+{
+    const std::string lock = path + ".lock";
+    const int holder = open(lock.c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    fill_world();
+    const std::string note = "Saving the game without its lock: " + lock + ": held by another copy of the game\n";
+    testing::internal::CaptureStderr();
+    for (int save = 0; save < 2; save++) {
+        SCOPED_TRACE(save);
+        score = 1000 + save;
+        const auto start = std::chrono::steady_clock::now();
+        save_saved_game(path.c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        printf("a save against a held lock took %.2f s\n", seconds);
+        EXPECT_GE(seconds, 0.9) << "the lock is tried for about a second";
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(le32_at(read_file(path), 39), score);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), note);
+
+    ASSERT_EQ(flock(holder, LOCK_UN), 0);
+    testing::internal::CaptureStderr();
+    save_saved_game(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the lock is taken again";
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    testing::internal::CaptureStderr();
+    save_saved_game(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), note) << "held again, said again";
+    close(holder);
+    EXPECT_EQ(log_text(), note + note);
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
 
 } // namespace

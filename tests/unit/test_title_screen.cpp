@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,10 +17,13 @@
 #include "game/world.h"
 #include "gfx/gfx.h"
 #include "shell/buttons.h"
+#include "shell/log.h"
+#include "shell/saved_game.h"
 #include "shell/screen.h"
 #include "title/title.h"
 #include "harness.h"
 #include "picture.h"
+#include "program_runner.h"
 
 using picture::TestScreen;
 
@@ -479,6 +485,58 @@ TEST_F(TitleScreen, ButtonAClearsTheContinueLineAlreadyInTheLastFrameDrawn)
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(continue_shown, (std::vector<bool>{true, true, true, true, false}));
     EXPECT_EQ(resume_available, 0);
+}
+
+// A save that fails is said on the title screen's last line, in red, for its first 250 frames (5
+// seconds), where a player started from the menu looks; the same failure met again is not news,
+// a save that succeeds ends it at once, and a failure after that is said again.
+TEST_F(TitleScreen, AFailedSaveIsSaidOnTheLastLineForFiveSeconds)
+{
+    TestScreen view(16);
+    view.make_current();
+    FILE *log = tmpfile();
+    ASSERT_NE(log, nullptr);
+    log_stream = log;
+    const program_runner::ScratchDir dir;
+    const std::string blocked = dir.file("blocked.dat");
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    const picture::Legend ink = {{'r', make_colour(255, 64, 64)}};
+    // Which title frames show the notice, the title left with Space after `frames`.
+    const auto title_frames = [&](int frames) {
+        std::vector<bool> shown;
+        harness::on_flip = [&](int) {
+            shown.push_back(view.text(52, 220, 216, 11, ink).find('r') != std::string::npos);
+        };
+        harness::flips = 0;
+        harness::at_frame(frames, harness::key_down(SDLK_SPACE));
+        srand(3);
+        run_title_screen();
+        harness::on_flip = nullptr;
+        return shown;
+    };
+    const auto save = [&] {
+        testing::internal::CaptureStderr();
+        save_saved_game(blocked.c_str());
+        testing::internal::GetCapturedStderr();
+    };
+    std::vector<bool> five_seconds(250, true);
+    five_seconds.push_back(false);
+    five_seconds.push_back(false);
+
+    save();
+    EXPECT_EQ(title_frames(252), five_seconds);
+    save();
+    EXPECT_EQ(title_frames(3), std::vector<bool>(3, false)) << "the same failure again";
+    save();
+    ASSERT_EQ(rmdir(blocked.c_str()), 0);
+    save_saved_game(blocked.c_str()); // succeeds
+    ASSERT_EQ(remove(blocked.c_str()), 0);
+    EXPECT_EQ(title_frames(3), std::vector<bool>(3, false)) << "saved";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    save();
+    EXPECT_EQ(title_frames(252), five_seconds) << "a new failure";
+    fclose(log);
+    log_stream = nullptr;
 }
 
 TEST_F(TitleScreen, EscapeQuitsFromTheTitleButOnlyLeavesThePlayLoop)
