@@ -327,12 +327,13 @@ case_play() {
     await "$scratch/new-game.bmp" new-game
 
     # Thrust held until the ship is seen off its start, however slowly a loaded machine runs
-    # the game, then a shot.
+    # the game, then a shot. The game goes on at its own pace meanwhile: by the next picture a
+    # rock may have hit the ship, which is the game going on too.
     hold Up
     await "$scratch/moving.bmp" ship-moved
     press space
     release Up
-    await "$scratch/moved.bmp" ship-moved
+    await "$scratch/moved.bmp" moved-on
     keep_picture "$scratch/moved.bmp" play.png
 
     press Escape
@@ -341,7 +342,8 @@ case_play() {
     expect_exit_zero
     expect_saved_game "$run" 1
     [ "${saved[shot0_vy]}" -lt 0 ] || fail "no shot was fired upwards (first shot's vy ${saved[shot0_vy]})"
-    [ "${saved[ship_y]}" -ne 1920 ] || fail "the ship is still at its start (y 1920 in 1/16 pixel)"
+    [ "${saved[ship_y]}" -ne 1920 ] || [ "${saved[lives]}" -lt 3 ] ||
+        fail "the ship is still at its start (y 1920 in 1/16 pixel) and no ship was lost"
 
     say "second start: the saved game, given 2 lives and 1230 points, is continued"
     local level=${saved[level]}
@@ -622,7 +624,8 @@ case_pad() {
     expect_exit_zero
     expect_saved_game "$run" 1
     [ "${saved[shot0_vy]}" -lt 0 ] || fail "no shot was fired upwards (first shot's vy ${saved[shot0_vy]})"
-    [ "${saved[ship_y]}" -ne 1920 ] || fail "the ship is still at its start (y 1920 in 1/16 pixel)"
+    [ "${saved[ship_y]}" -ne 1920 ] || [ "${saved[lives]}" -lt 3 ] ||
+        fail "the ship is still at its start (y 1920 in 1/16 pixel) and no ship was lost"
 }
 
 # A window that had the focus in play and loses it goes back to the title; the game stays
