@@ -25,11 +25,24 @@ EffectId rock_effect(int32_t size)
 }
 
 // A size of -1 would divide by zero; such a rock scores nothing.
-int32_t rock_points(int64_t size)
+constexpr int32_t rock_points(int64_t size)
 {
     const int64_t divisor = size + 1;
     return divisor != 0 ? static_cast<int32_t>(ROCK_POINTS / divisor) : 0;
 }
+
+// The saved game's score limit and the world checkers' points a frame build on ROCK_POINTS_MAX,
+// so a change of the points formula must keep every size within it.
+constexpr bool every_size_within_points_max()
+{
+    for (int32_t size = ROCK_SIZE_MIN; size <= ROCK_SIZE_MAX; size++) {
+        if (rock_points(size) > ROCK_POINTS_MAX) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_size_within_points_max(), "a rock size scores more than ROCK_POINTS_MAX");
 
 } // namespace
 
