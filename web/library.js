@@ -1,11 +1,18 @@
 // library.js -- what the browser's SDL 1.2 lacks or does otherwise, given to the game's link.
 mergeInto(LibraryManager.library, {
-  // The page's side of web/platform_web.cpp, in pre.js.
-  orbitshard_keep_saved_game: function(path) {
-    Module.keepSavedGame(UTF8ToString(path));
+  // The page's side of web/platform_web.cpp, in pre.js: the game waits while the browser reads
+  // and stores the saved game (both are among the link's ASYNCIFY_IMPORTS).
+  orbitshard_fetch_saved_game__deps: ['$Asyncify'],
+  orbitshard_fetch_saved_game: function(path) {
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.fetchSavedGame(UTF8ToString(path), wakeUp);
+    });
   },
-  orbitshard_take_save_request: function() {
-    return Module.takeSaveRequest() ? 1 : 0;
+  orbitshard_keep_saved_game__deps: ['$Asyncify'],
+  orbitshard_keep_saved_game: function(path, written) {
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.keepSavedGame(UTF8ToString(path), written !== 0, wakeUp);
+    });
   },
 
   // The screen is always 32-bit RGBA here, and so is every surface: a copy is the conversion.

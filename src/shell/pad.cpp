@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "shell/platform.h"
+
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0
 #endif
@@ -115,11 +117,11 @@ bool from_pad(const SDL_Event &event)
 
 void note_focus(const SDL_Event &event, InputContext context)
 {
-    if (HANDHELD || event.type != SDL_ACTIVEEVENT ||
-        (event.active.state & SDL_APPINPUTFOCUS) == 0) {
+    const FocusChange change = HANDHELD ? FOCUS_UNCHANGED : focus_change(event);
+    if (change == FOCUS_UNCHANGED) {
         return;
     }
-    if (event.active.gain != 0) {
+    if (change == FOCUS_GAINED) {
         input_state.had_focus = true;
         return;
     }

@@ -475,6 +475,7 @@ void save_saved_game(const char *path)
         report_save_failure(lock_path);
         return;
     }
+    fetch_saved_game(path);
     keep_larger_high_score(path);
     uint8_t image[FILE_SIZE];
     encode_state(image);
@@ -482,8 +483,6 @@ void save_saved_game(const char *path)
     if (failed != nullptr) {
         report_save_failure(failed);
     }
+    keep_saved_game(path, failed == nullptr);
     close(lock);
-    if (failed == nullptr) {
-        keep_saved_game(path);
-    }
 }

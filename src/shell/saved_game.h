@@ -18,8 +18,9 @@ constexpr int32_t SPEED_MAX = 1 << 24;
 // Restores the saved game from `path` (silently nothing when it is missing or no regular file).
 void load_saved_game(const char *path);
 // Writes the saved game to `path`, keeping any earlier file until the new one is complete. It
-// holds the lock `path`.lock meanwhile and first takes a higher high score saved there by another
-// copy of the game into `high_score`; a failure is reported on stderr and in the log.
+// holds the lock `path`.lock meanwhile (and the platform's, see fetch_saved_game) and first takes
+// a higher high score saved there by another copy of the game into `high_score`; a failure is
+// reported on stderr and in the log.
 void save_saved_game(const char *path);
 
 #endif
