@@ -48,6 +48,10 @@ target_link_options(orbitshard PRIVATE
     --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
     --js-library ${ORBITSHARD_WEB_DIR}/library.js
     --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
+# Every file of the page is asked for with a token of the build's content.
+add_custom_command(TARGET orbitshard POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${ORBITSHARD_WEB_DIR}/stamp_site.py ${CMAKE_CURRENT_BINARY_DIR}/site
+    VERBATIM)
 # The linker's JavaScript optimiser needs Debian's acorn (node-acorn), which a node from outside
 # Debian does not look for.
 if(IS_DIRECTORY /usr/share/nodejs/acorn)

@@ -27,13 +27,14 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // Alt+Enter: the browser's full screen of the canvas, which the browser scales keeping 4:3. The
-  // key press just handled lets the page ask for it; the canvas keeps its 320x240 pixels.
+  // Alt+Enter: the browser's full screen of the canvas's box, black around the canvas, which the
+  // page shows at the largest whole-number scale that fits. The key press just handled lets the
+  // page ask for it; the canvas keeps its 320x240 pixels.
   SDL_WM_ToggleFullScreen: function(surf) {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      Module.canvas.requestFullscreen().catch(function (error) {
+      Module.canvas.parentNode.requestFullscreen().catch(function (error) {
         console.warn('Orbitshard: no full screen: ' + error);
       });
     }

@@ -18,8 +18,10 @@ Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot 
 import argparse
 import base64
 import functools
+import hashlib
 import http.server
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -46,6 +48,7 @@ SHOT_SLOTS = 3               # shots in flight at once
 SHOT_SECONDS = 0.7           # a shot's life of 30 frames, and a little
 SHOT_SECONDS_SOUND = 0.12    # data/sounds/bullet.wav, the shot
 KEY_REPEATS = 20             # a second's repeats of a held key
+COAST_SECONDS = 0.15         # the engine let go between two shots on the way to a game over
 QUIET_SECONDS = 1            # how long a tab that should store nothing is watched
 # Keys a player needs for the browser itself: (key, key code, with Ctrl).
 BROWSER_KEYS = [['F5', 116, False], ['r', 82, True], ['f', 70, True], ['l', 76, True],
@@ -53,6 +56,8 @@ BROWSER_KEYS = [['F5', 116, False], ['r', 82, True], ['f', 70, True], ['l', 76, 
 NO_STORAGE = ['idb-missing', 'idb-throwing', 'idb-failing', 'idb-silent']
 # Pages of the test's own beside the game's: an empty one, and one that holds the game in a frame
 # and has the focus in a field of its own.
+SITE_FILES = ('index.js', 'index.wasm', 'index.data')
+FOLDER = '/games/orbitshard'  # the page as a folder of the site, asked for without its slash
 BLANK_PAGE = '/__blank.html'
 FRAME_PAGE = '/__frame.html'
 TEST_PAGES = {
@@ -89,6 +94,7 @@ PAGE_HOOKS = r"""
     }
     if (startedAt === null) {
       startedAt = realNow();
+      test.statusAtFirstFrame = statusText();
     }
     test.frames++;
     test.frameTimes.push(realNow());
@@ -130,6 +136,18 @@ PAGE_HOOKS = r"""
       record.peak = Math.max(record.peak, record.level);
     });
   }, 20);
+  // Every text the page's status line shows ('' while it is hidden).
+  test.status = [];
+  function statusText() {
+    var status = document.getElementById('status');
+    return status && !status.hidden ? status.textContent : '';
+  }
+  new MutationObserver(function () {
+    var text = statusText();
+    if (test.status[test.status.length - 1] !== text) {
+      test.status.push(text);
+    }
+  }).observe(document, {childList: true, characterData: true, attributes: true, subtree: true});
   // Suspending and resuming the sound, with whether the page was hidden then.
   test.audio = [];
   ['suspend', 'resume'].forEach(function (name) {
@@ -288,6 +306,15 @@ class Page:
         return bytes(data) if data is not None else None
 
 
+def site_token(site):
+    """The token of the page's build: the start of the SHA-256 of its three files."""
+    digest = hashlib.sha256()
+    for name in SITE_FILES:
+        with open(os.path.join(site, name), 'rb') as f:
+            digest.update(f.read())
+    return digest.hexdigest()[:16]
+
+
 def sounds_since(count):
     """A script for the effects started after the first `count`: [duration, peak, level]."""
     return ('return window.__orbitshardTest.effects.slice(%d).map(function (e) {'
@@ -336,6 +363,11 @@ def run(args, checks):
                 pass
 
             def do_GET(self):
+                # A host that serves the page's folder without redirecting to its trailing slash.
+                if self.path == FOLDER:
+                    self.path = '/index.html'
+                elif self.path.startswith(FOLDER + '/'):
+                    self.path = self.path[len(FOLDER):]
                 page = TEST_PAGES.get(self.path)
                 if page is None:
                     return super().do_GET()
@@ -366,7 +398,7 @@ def run(args, checks):
             driver.set_script_timeout(30)
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                    {'source': PAGE_HOOKS})
-            play(driver, url, scratch, args.reference, title_ref, checks, Keys, ActionChains)
+            play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
         finally:
             severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
             driver.quit()
@@ -376,7 +408,7 @@ def run(args, checks):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionChains):
+def play(driver, url, site, scratch, reference_tool, title_ref, checks, Keys, ActionChains):
     page = Page(driver, url)
     driver.get(url)
     page.wait('the first frames', lambda: page.frames() >= TITLE_FRAMES, 30)
@@ -390,6 +422,17 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('the page is the game\'s, with its title and its keys',
                  driver.title == 'Orbitshard' and 'Space' in page.js(
                      "return document.getElementById('keys').textContent;"))
+    status = page.js('var t = window.__orbitshardTest; return [t.status, t.statusAtFirstFrame];')
+    checks.check('a loading line with its progress shows until the first frame',
+                 any(re.fullmatch(r'Loading the game: \d+ %', text) for text in status[0]) and
+                 status[1] == '', repr(status))
+    token = site_token(site)
+    loaded = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                     " return e.name; });")
+    unstamped = [name for name in SITE_FILES if not any(
+        entry.endswith('/' + name + '?' + token) for entry in loaded)]
+    checks.check('every file is asked for with a token of the build\'s content', not unstamped,
+                 'without %s: %s' % (token, ', '.join(unstamped)))
     scale = page.js("return getComputedStyle(document.getElementById('canvas')).width;")
     checks.check('the canvas is shown at a whole scale', scale in ('320px', '640px', '960px'),
                  scale)
@@ -464,9 +507,19 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
         time.sleep(0.5)
         fullscreen.append(page.js(
             "var e = document.fullscreenElement, c = document.getElementById('canvas');"
-            "return [e ? e.id : '', c.width, c.height];"))
+            "var r = c.getBoundingClientRect();"
+            "return [e ? e.id : '', c.width, c.height, r.left, r.top, r.width, r.height,"
+            "        innerWidth, innerHeight, e ? getComputedStyle(e).backgroundColor : ''];"))
+    on, off = fullscreen
+    scale = on[5] / WIDTH
     checks.check('Alt+Enter switches the browser\'s full screen on and off',
-                 fullscreen == [['canvas', WIDTH, HEIGHT], ['', WIDTH, HEIGHT]], repr(fullscreen))
+                 on[:3] == ['screen', WIDTH, HEIGHT] and off[:3] == ['', WIDTH, HEIGHT],
+                 repr(fullscreen))
+    checks.check('the full screen shows the game at a whole scale, centred on black',
+                 scale == int(scale) and scale >= 1 and on[6] == HEIGHT * scale and
+                 2 * on[3] + on[5] == on[7] and 2 * on[4] + on[6] == on[8] and
+                 on[9] == 'rgb(0, 0, 0)' and
+                 int(min(on[7] / WIDTH, on[8] / HEIGHT)) == scale, repr(on))
 
     # Escape leaves the game for the title, which saves a game to continue.
     press(driver, Keys.ESCAPE)
@@ -542,16 +595,18 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     page.js("window.dispatchEvent(new FocusEvent('focus'));")
     press(driver, 'x')
 
-    # The ship crashes into rocks until the game is over.
+    # The ship fires and crashes into rocks until the game is over. Its engine is let go between
+    # the shots, so that friction keeps it slow enough to meet them.
     deadline = time.monotonic() + GAME_OVER_SECONDS
     over = None
     while time.monotonic() < deadline and over is None:
         ActionChains(driver).key_down(Keys.UP).perform()
         press(driver, Keys.SPACE)
+        ActionChains(driver).key_up(Keys.UP).perform()
+        time.sleep(COAST_SECONDS)
         data = page.saved_game()
         if data and data[RESUME_OFFSET] == 0:
             over = data
-    ActionChains(driver).key_up(Keys.UP).perform()
     high = word(over, HIGH_SCORE_OFFSET) if over else 0
     checks.check('a game played to its end sets the high score', over is not None and high > 0,
                  'no game over' if over is None else 'high score %d' % high)
@@ -603,7 +658,7 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     for wish in NO_STORAGE:
         driver.get(url + '?' + wish)
         page.wait('the first frames', lambda: page.frames() >= 1, 30)
-        notice = page.js("var n = document.getElementById('notice');"
+        notice = page.js("var n = document.getElementById('status');"
                          "return n.hidden ? '' : n.textContent;")
         press(driver, Keys.SPACE)
         page.wait('the game\'s music', lambda: page.js(
@@ -629,6 +684,18 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('a click on the canvas in a frame gives the game the keys',
                  not before and focused and started, 'focus before %s, after %s' % (before, focused))
     driver.switch_to.default_content()
+
+    # A folder served without its trailing slash still finds the page's files.
+    driver.get(page.origin + FOLDER)
+    try:
+        drawn = page.wait('the first frames in the folder', lambda: page.frames() >= 1, 30)
+    except TimeoutError:
+        drawn = False
+    loaded = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                     " return e.name; });")
+    checks.check('the page finds its files in a folder asked for without its slash',
+                 drawn and all(any(entry.startswith(page.origin + FOLDER + '/' + name)
+                                   for entry in loaded) for name in SITE_FILES), repr(loaded))
     checks.check('no error reported by the page', not errors, '; '.join(errors[:3]))
 
 
