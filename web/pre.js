@@ -236,11 +236,10 @@ function orbitshardKeyEvent(event) {
 // is silent until it is shown again.
 function orbitshardVisibility(event) {
   if (SDL.audioContext) {
-    if (document.hidden) {
-      SDL.audioContext.suspend();
-    } else {
-      SDL.audioContext.resume();
-    }
+    (document.hidden ? SDL.audioContext.suspend() : SDL.audioContext.resume())
+        .catch(function (error) {
+          orbitshardWarn('the sound could not be suspended or resumed', error);
+        });
   }
   SDL.receiveEvent(event);
 }
