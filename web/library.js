@@ -21,11 +21,36 @@ mergeInto(LibraryManager.library, {
     return _SDL_ConvertSurface(surf, 0, 0);
   },
 
-  // The browser numbers a pad's buttons otherwise than the handheld's driver, whose numbers the
-  // loops read; so the page reads no pad, and the log says there is none.
+  // Only a pad the browser lays out in the Gamepad API's standard mapping is offered, as the page
+  // numbers its controls by that mapping (platform_web.cpp); the browser's list may hold empty
+  // slots.
   SDL_NumJoysticks: function() {
-    return 0;
+    return SDL.getGamepads().filter(function (pad) {
+      return pad && pad.connected && pad.mapping === 'standard';
+    }).length;
   },
+  // The standard mapping's triggers are buttons with a value from 0 to 1: they come after the
+  // sticks' axes, from 0 to 32767, as the desktop's SDL offers them.
+  $ORBITSHARD_TRIGGER_BUTTONS: [6, 7], // the left and the right trigger
+  SDL_JoystickNumAxes__deps: ['$ORBITSHARD_TRIGGER_BUTTONS'],
+  SDL_JoystickNumAxes: function(joystick) {
+    var pad = SDL.getGamepad(joystick - 1);
+    return pad ? pad.axes.length + ORBITSHARD_TRIGGER_BUTTONS.length : 0;
+  },
+  SDL_JoystickGetAxis__deps: ['$ORBITSHARD_TRIGGER_BUTTONS'],
+  SDL_JoystickGetAxis: function(joystick, axis) {
+    var pad = SDL.getGamepad(joystick - 1);
+    if (!pad) {
+      return 0;
+    }
+    if (axis < pad.axes.length) {
+      return SDL.joystickAxisValueConversion(pad.axes[axis]);
+    }
+    var trigger = pad.buttons[ORBITSHARD_TRIGGER_BUTTONS[axis - pad.axes.length]];
+    return trigger ? Math.round(Math.min(1, Math.max(0, trigger.value)) * 32767) : 0;
+  },
+  // The browser lists a pad whenever it comes: there is no subsystem to stop.
+  SDL_QuitSubSystem: function(flags) {},
 
   // Alt+Enter: the browser's full screen of the canvas's box, black around the canvas, which the
   // page shows at the largest whole-number scale that fits. The key press just handled lets the

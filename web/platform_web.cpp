@@ -6,6 +6,7 @@
 
 #include "shell/libc_random.h"
 #include "shell/log.h"
+#include "shell/pad_map.h"
 #include "shell/platform.h"
 
 // The browser's C library has another generator; these take the place of its two functions.
@@ -63,4 +64,33 @@ FocusChange focus_change(const SDL_Event &event)
     default:
         return FOCUS_UNCHANGED;
     }
+}
+
+namespace {
+
+// The Gamepad API's standard mapping, as the browser's SDL numbers a pad's buttons and axes; its
+// triggers are buttons 6 and 7, which library.js offers as the two axes after the sticks' four.
+constexpr int STANDARD_BUTTONS[PAD_BUTTONS] = {
+    0,   // A
+    1,   // B
+    2,   // X
+    3,   // Y
+    8,   // Back
+    9,   // Start
+    10,  // left stick click
+    4,   // left shoulder
+    5,   // right shoulder
+    12,  // d-pad up
+    13,  // d-pad down
+    14,  // d-pad left
+    15,  // d-pad right
+};
+constexpr int STANDARD_AXES[PAD_AXES] = {0, 1, 4, 5};
+constexpr PadNumbering STANDARD_NUMBERING = {STANDARD_BUTTONS, STANDARD_AXES, 16, 6};
+
+} // namespace
+
+const PadNumbering *pad_numbering()
+{
+    return &STANDARD_NUMBERING;
 }

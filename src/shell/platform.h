@@ -28,4 +28,15 @@ enum FocusChange {
 // hidden as losing it, and being shown as gaining it.
 FocusChange focus_change(const SDL_Event &event);
 
+// How this platform's SDL numbers the controls of a pad it presents in one standard layout:
+// `buttons` by PadButton, `axes` by PadAxis (shell/pad_map.h), and the least a pad so presented
+// has of each. Null where it presents no such layout (SDL 1.2 itself).
+struct PadNumbering {
+    const int *buttons;
+    const int *axes;
+    int min_buttons;
+    int min_axes;
+};
+const PadNumbering *pad_numbering();
+
 #endif

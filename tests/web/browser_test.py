@@ -53,6 +53,11 @@ QUIET_SECONDS = 1            # how long a tab that should store nothing is watch
 # Keys a player needs for the browser itself: (key, key code, with Ctrl).
 BROWSER_KEYS = [['F5', 116, False], ['r', 82, True], ['f', 70, True], ['l', 76, True],
                 ['=', 187, True], ['F11', 122, False], ['F12', 123, False], ['Tab', 9, False]]
+# The standard mapping's Start, d-pad left and A; a turn of a few steps; the page looks for a pad
+# once a second.
+PAD_START, PAD_LEFT, PAD_A = 9, 14, 0
+PAD_TURN_FRAMES = 5
+PAD_FOUND_SECONDS = 1.5
 NO_STORAGE = ['idb-missing', 'idb-throwing', 'idb-failing', 'idb-silent']
 # Pages of the test's own beside the game's: an empty one, and one that holds the game in a frame
 # and has the focus in a field of its own.
@@ -72,6 +77,8 @@ TEST_PAGES = {
 RESUME_OFFSET = 34
 SCORE_OFFSET = 39
 HIGH_SCORE_OFFSET = 43
+HEADING_OFFSET = 63
+START_HEADING = 90
 STATE_PATH = '/orbitshard-state.dat'
 
 PAGE_HOOKS = r"""
@@ -173,6 +180,22 @@ PAGE_HOOKS = r"""
         if (request.onerror) { request.onerror({preventDefault: function () {}}); }
       }, 0);
       return request;
+    };
+  } else if (wish === 'pad') {
+    // A pad in the standard mapping, connected and pressed by the test.
+    var buttons = [];
+    for (var b = 0; b < 17; b++) {
+      buttons.push({pressed: false, touched: false, value: 0});
+    }
+    test.pad = {id: 'scripted pad', index: 0, connected: false, mapping: 'standard', timestamp: 1,
+                axes: [0, 0, 0, 0], buttons: buttons};
+    navigator.getGamepads = function () {
+      return [test.pad.connected ? test.pad : null, null, null, null];
+    };
+    test.setPad = function (button, pressed) {
+      test.pad.buttons[button].pressed = pressed;
+      test.pad.buttons[button].value = pressed ? 1 : 0;
+      test.pad.timestamp++;
     };
   } else if (wish === 'idb-silent') {
     IDBFactory.prototype.open = function () { return {}; };
@@ -670,6 +693,42 @@ def play(driver, url, site, scratch, reference_tool, title_ref, checks, Keys, Ac
             failed.append('%s: notice %r' % (wish, notice))
     checks.check('without IndexedDB (%s) the game plays and says scores are not kept'
                  % ', '.join(NO_STORAGE), not failed, '; '.join(failed))
+
+    # A pad connected after the page has loaded is found within about a second, and plays: A
+    # starts a new game, the d-pad turns the ship, A fires, and Start goes back to the title.
+    driver.get(url + '?pad')
+    page.wait('the first frames', lambda: page.frames() >= 1, 30)
+    page.js('window.__orbitshardTest.pad.connected = true;')
+    connected = time.monotonic()
+    page.wait('the pad found', lambda: page.js('return SDL.lastJoystickState[1] !== undefined;'),
+              10)
+    found = time.monotonic() - connected
+    saved = page.saved_game()
+
+    def hold_pad(button, frames):
+        page.js('window.__orbitshardTest.setPad(%d, true);' % button)
+        start = page.frames()
+        page.wait('pad button %d held' % button, lambda: page.frames() >= start + frames, 10)
+        page.js('window.__orbitshardTest.setPad(%d, false);' % button)
+        start = page.frames()
+        page.wait('pad button %d let go' % button, lambda: page.frames() >= start + 2, 10)
+
+    hold_pad(PAD_A, 2)
+    page.wait('the pad\'s game', lambda: page.js(
+        'return window.__orbitshardTest.music.length;') > 0, 10)
+    hold_pad(PAD_LEFT, PAD_TURN_FRAMES)
+    before = page.js('return window.__orbitshardTest.effects.length;')
+    hold_pad(PAD_A, 2)
+    shots = [e for e in page.js(sounds_since(before)) if abs(e[0] - SHOT_SECONDS_SOUND) < 0.005]
+    hold_pad(PAD_START, 2)
+    left = page.wait('the pad\'s game saved', lambda: (
+        lambda data: data if data and data != saved and data[RESUME_OFFSET] == 1 else None)(
+            page.saved_game()), 10)
+    heading = word(left, HEADING_OFFSET)
+    checks.check('a pad is found within %.1f s of connecting, starts a new game, turns, fires and '
+                 'leaves' % PAD_FOUND_SECONDS,
+                 found <= PAD_FOUND_SECONDS and len(shots) == 1 and heading != START_HEADING,
+                 'found after %.2f s, %d shots, heading %d' % (found, len(shots), heading))
 
     # Inside another site's frame, a click on the canvas gives the game the keys.
     driver.get(page.origin + FRAME_PAGE)
