@@ -86,6 +86,7 @@ constexpr int STANDARD_BUTTONS[PAD_BUTTONS] = {
     15,  // d-pad right
 };
 constexpr int STANDARD_AXES[PAD_AXES] = {0, 1, 4, 5};
+// Such a pad has buttons up to the d-pad's 15 and, with the triggers, axes up to 5.
 constexpr PadNumbering STANDARD_NUMBERING = {STANDARD_BUTTONS, STANDARD_AXES, 16, 6};
 
 } // namespace

@@ -55,6 +55,7 @@ constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
     14,  // d-pad right
 };
 constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
+// Such a pad has buttons up to the d-pad's 14 and axes up to the right trigger's 5.
 constexpr PadNumbering COMPAT_NUMBERING = {COMPAT_BUTTONS, COMPAT_AXES, 15, 6};
 
 } // namespace

@@ -698,7 +698,9 @@ def play(driver, url, site, scratch, reference_tool, title_ref, checks, Keys, Ac
     # starts a new game, the d-pad turns the ship, A fires, and Start goes back to the title.
     driver.get(url + '?pad')
     page.wait('the first frames', lambda: page.frames() >= 1, 30)
-    page.js('window.__orbitshardTest.pad.connected = true;')
+    keys_before = page.js("return document.getElementById('keys').innerText;")
+    page.js("window.__orbitshardTest.pad.connected = true;"
+            "window.dispatchEvent(new Event('gamepadconnected'));")
     connected = time.monotonic()
     page.wait('the pad found', lambda: page.js('return SDL.lastJoystickState[1] !== undefined;'),
               10)
@@ -725,10 +727,12 @@ def play(driver, url, site, scratch, reference_tool, title_ref, checks, Keys, Ac
         lambda data: data if data and data != saved and data[RESUME_OFFSET] == 1 else None)(
             page.saved_game()), 10)
     heading = word(left, HEADING_OFFSET)
+    keys = page.js("return document.getElementById('keys').innerText;")
     checks.check('a pad is found within %.1f s of connecting, starts a new game, turns, fires and '
-                 'leaves' % PAD_FOUND_SECONDS,
-                 found <= PAD_FOUND_SECONDS and len(shots) == 1 and heading != START_HEADING,
-                 'found after %.2f s, %d shots, heading %d' % (found, len(shots), heading))
+                 'leaves, and the line of keys tells its controls' % PAD_FOUND_SECONDS,
+                 found <= PAD_FOUND_SECONDS and len(shots) == 1 and heading != START_HEADING and
+                 'Pad:' in keys and 'Pad:' not in keys_before, 'found after %.2f s, %d shots, heading %d, keys %r'
+                 % (found, len(shots), heading, keys))
 
     # Inside another site's frame, a click on the canvas gives the game the keys.
     driver.get(page.origin + FRAME_PAGE)
