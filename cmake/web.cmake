@@ -37,15 +37,21 @@ add_dependencies(orbitshard orbitshard_web_media)
 set_target_properties(orbitshard PROPERTIES
     OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/site
     LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
-# ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else; the html
+# ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else, and a save
+# wait for the browser's storage (the two imports of web/library.js); the html
 # minifier of this emscripten fails on the page, which is small anyway. The browser decodes the
 # images as the page loads (the preload plugins), as SDL's image loading here needs.
 target_link_options(orbitshard PRIVATE
-    -sASYNCIFY -sMINIFY_HTML=0 -lidbfs.js
+    -sASYNCIFY "-sASYNCIFY_IMPORTS=['orbitshard_fetch_saved_game','orbitshard_keep_saved_game']"
+    -sMINIFY_HTML=0
     --shell-file ${ORBITSHARD_WEB_DIR}/shell.html
     --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
     --js-library ${ORBITSHARD_WEB_DIR}/library.js
     --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
+# Every file of the page is asked for with a token of the build's content.
+add_custom_command(TARGET orbitshard POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${ORBITSHARD_WEB_DIR}/stamp_site.py ${CMAKE_CURRENT_BINARY_DIR}/site
+    VERBATIM)
 # The linker's JavaScript optimiser needs Debian's acorn (node-acorn), which a node from outside
 # Debian does not look for.
 if(IS_DIRECTORY /usr/share/nodejs/acorn)
@@ -83,7 +89,8 @@ if(ORBITSHARD_WASM_TESTS)
     endforeach()
     # The tests read the sources' files (the replays, the media) through node's own file system.
     # What the browser's SDL lacks altogether (Mix_SetMusicPosition) ends the test that calls it.
-    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1
+        "-sASYNCIFY_IMPORTS=['orbitshard_fetch_saved_game','orbitshard_keep_saved_game']" -sEXIT_RUNTIME=1
         -sALLOW_MEMORY_GROWTH=1
         -sERROR_ON_UNDEFINED_SYMBOLS=0 --js-library ${ORBITSHARD_WEB_DIR}/library.js
         --pre-js ${ORBITSHARD_WEB_DIR}/node_pre.js)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "shell/log.h"
+#include "shell/platform.h"
 
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0
@@ -23,30 +24,6 @@ namespace {
 // The handheld's driver numbers its buttons as the loops read them, and its screen never loses
 // the focus.
 constexpr bool HANDHELD = ORBITSHARD_HANDHELD != 0;
-
-// SDL 1.2 itself ended at 1.2.15; the compatibility library over SDL 2 began at 1.2.50.
-constexpr Uint8 COMPAT_FIRST_PATCH = 50;
-
-// How the compatibility library numbers every pad it presents as a game controller, by
-// PadButton and PadAxis.
-constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
-    0,   // A
-    1,   // B
-    2,   // X
-    3,   // Y
-    4,   // Back
-    6,   // Start (5 is the guide button)
-    7,   // left stick click
-    9,   // left shoulder
-    10,  // right shoulder
-    11,  // d-pad up
-    12,  // d-pad down
-    13,  // d-pad left
-    14,  // d-pad right
-};
-constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
-constexpr int COMPAT_MIN_BUTTONS = 15;
-constexpr int COMPAT_MIN_AXES = 6;
 
 // The player's pad mappings, which the library reads afresh at every start of its joystick
 // subsystem, so at every search for a pad: a FIFO with no writer would hold up start-up for good,
@@ -68,12 +45,6 @@ SDL_Event pending[PENDING_SIZE];
 int pending_count;
 int pending_next;
 bool pad_read; // this frame's reading is in `pending`
-
-bool compatibility_library()
-{
-    const SDL_version *linked = SDL_Linked_Version();
-    return linked->major == 1 && linked->minor == 2 && linked->patch >= COMPAT_FIRST_PATCH;
-}
 
 void add_pending(const SDL_Event &event)
 {
@@ -131,11 +102,11 @@ bool from_pad(const SDL_Event &event)
 
 void note_focus(const SDL_Event &event, InputContext context)
 {
-    if (HANDHELD || event.type != SDL_ACTIVEEVENT ||
-        (event.active.state & SDL_APPINPUTFOCUS) == 0) {
+    const FocusChange change = HANDHELD ? FOCUS_UNCHANGED : focus_change(event);
+    if (change == FOCUS_UNCHANGED) {
         return;
     }
-    if (event.active.gain != 0) {
+    if (change == FOCUS_GAINED) {
         input_state.had_focus = true;
         return;
     }
@@ -168,13 +139,14 @@ void read_pad(InputContext context)
         return;
     }
     SDL_JoystickUpdate();
+    const PadNumbering &numbering = *pad_numbering();
     PadReading reading{};
     for (int button = 0; button < PAD_BUTTONS; button++) {
         reading.buttons[button] =
-            SDL_JoystickGetButton(input_state.pad, COMPAT_BUTTONS[button]) != 0;
+            SDL_JoystickGetButton(input_state.pad, numbering.buttons[button]) != 0;
     }
     for (int axis = 0; axis < PAD_AXES; axis++) {
-        reading.axes[axis] = SDL_JoystickGetAxis(input_state.pad, COMPAT_AXES[axis]);
+        reading.axes[axis] = SDL_JoystickGetAxis(input_state.pad, numbering.axes[axis]);
     }
     PadChange changes[PAD_OUTPUTS];
     const int count = step_pad(input_state.pad_state, reading, changes);
@@ -215,12 +187,12 @@ void prepare_pad()
     }
 }
 
-
 void start_pad(SDL_Joystick *opened)
 {
-    if (HANDHELD || opened == nullptr || !compatibility_library() ||
-        SDL_JoystickNumButtons(opened) < COMPAT_MIN_BUTTONS ||
-        SDL_JoystickNumAxes(opened) < COMPAT_MIN_AXES) {
+    const PadNumbering *numbering = HANDHELD ? nullptr : pad_numbering();
+    if (numbering == nullptr || opened == nullptr ||
+        SDL_JoystickNumButtons(opened) < numbering->min_buttons ||
+        SDL_JoystickNumAxes(opened) < numbering->min_axes) {
         return;
     }
     input_state.pad = opened;

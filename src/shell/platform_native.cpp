@@ -1,8 +1,17 @@
 // platform_native.cpp -- the handheld's and the desktop's side of platform.h: a process that ends
-// when asked to, and files that last by themselves.
+// when asked to, files that last by themselves, SDL 1.2's own focus events, and the numbering of
+// the compatibility library's pads.
+#include <SDL.h>
+
+#include "shell/pad_map.h"
 #include "shell/platform.h"
 
-void keep_saved_game(const char *)
+// Copies of the program share the saved game's file itself, under its own lock.
+void fetch_saved_game(const char *)
+{
+}
+
+void keep_saved_game(const char *, bool)
 {
 }
 
@@ -13,4 +22,48 @@ bool quit_ends_program()
 
 void end_of_frame()
 {
+}
+
+FocusChange focus_change(const SDL_Event &event)
+{
+    if (event.type != SDL_ACTIVEEVENT || (event.active.state & SDL_APPINPUTFOCUS) == 0) {
+        return FOCUS_UNCHANGED;
+    }
+    return event.active.gain != 0 ? FOCUS_GAINED : FOCUS_LOST;
+}
+
+namespace {
+
+// SDL 1.2 itself ended at 1.2.15; the compatibility library over SDL 2 began at 1.2.50.
+constexpr Uint8 COMPAT_FIRST_PATCH = 50;
+
+// How the compatibility library numbers every pad it presents as a game controller, by
+// PadButton and PadAxis.
+constexpr int COMPAT_BUTTONS[PAD_BUTTONS] = {
+    0,   // A
+    1,   // B
+    2,   // X
+    3,   // Y
+    4,   // Back
+    6,   // Start (5 is the guide button)
+    7,   // left stick click
+    9,   // left shoulder
+    10,  // right shoulder
+    11,  // d-pad up
+    12,  // d-pad down
+    13,  // d-pad left
+    14,  // d-pad right
+};
+constexpr int COMPAT_AXES[PAD_AXES] = {0, 1, 4, 5};
+// Such a pad has buttons up to the d-pad's 14 and axes up to the right trigger's 5.
+constexpr PadNumbering COMPAT_NUMBERING = {COMPAT_BUTTONS, COMPAT_AXES, 15, 6};
+
+} // namespace
+
+const PadNumbering *pad_numbering()
+{
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool compatibility_library =
+        linked->major == 1 && linked->minor == 2 && linked->patch >= COMPAT_FIRST_PATCH;
+    return compatibility_library ? &COMPAT_NUMBERING : nullptr;
 }

@@ -621,6 +621,7 @@ void save_saved_game(const char *path)
     if (lock >= 0) {
         remove_stale_temporaries(path);
     }
+    fetch_saved_game(path);
     const char *failed = replace_file(path, temp_path);
     if (failed != nullptr) {
         report_save_failure(failed);
@@ -628,10 +629,8 @@ void save_saved_game(const char *path)
         last_failure[0] = '\0';
         save_notice_frames = 0;
     }
+    keep_saved_game(path, failed == nullptr);
     if (lock >= 0) {
         close(lock);
-    }
-    if (failed == nullptr) {
-        keep_saved_game(path);
     }
 }

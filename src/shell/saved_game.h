@@ -19,9 +19,10 @@ constexpr int32_t SPEED_MAX = 1 << 24;
 void load_saved_game(const char *path);
 // Writes the saved game to `path`, keeping any earlier file until the new one is complete, and
 // never replacing one that is there but cannot be read. It holds the lock `path`.lock meanwhile
-// where it can (waiting about a second at most) and, just before the new file takes the old one's
-// place, takes a higher high score saved there by another copy of the game into `high_score`. A
-// failure, or a save without the lock, is said on stderr and in the log, once while it lasts.
+// where it can (waiting about a second at most), and the platform's (see fetch_saved_game), and,
+// just before the new file takes the old one's place, takes a higher high score saved there by
+// another copy of the game into `high_score`. A failure, or a save without the lock, is said on
+// stderr and in the log, once while it lasts.
 void save_saved_game(const char *path);
 
 #endif

@@ -4,18 +4,24 @@
 The page is served on 127.0.0.1 by this test. A script given to every document before its own
 makes the page's clock read CLOCK_START until the page draws its first frame (so the game seeds
 with it) and run at the real rate from there; it also copies the frames the page draws, taps the
-sound on its way out and keeps whatever reaches the console as an error. The checks: the first
-title frames and the first frames of a game pixel for pixel as the desktop build draws them for
-that seed; 50 frames a second; music and effects heard; a game left for the title and continued;
-the game saved when the page is hidden; a game over's high score kept over a reload; no error on the console.
+sound on its way out, keeps whatever reaches the console as an error, and (by the page's query)
+takes Web Locks or IndexedDB away. The checks: the first title frames and the first frames of a
+game pixel for pixel as the desktop build draws them for that seed; 50 frames a second; music and
+effects heard; the browser's own keys left to it; a game left for the title and continued; a
+hidden page or a lost focus back on the title, saved, and the sound suspended while hidden; a held
+key one shot; a game over's high score kept over a reload; two tabs keeping the higher score and
+storing nothing when they have nothing new; the game playing without IndexedDB, saying so; the
+keys after a click on the canvas in a frame; no error on the console.
 
 Usage: browser_test.py --site DIR --reference TOOL --scratch DIR
 Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot run here."""
 import argparse
 import base64
 import functools
+import hashlib
 import http.server
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -39,12 +45,40 @@ HEARD = 0.01                 # a peak above this at the output is a sound heard
 GAME_OVER_SECONDS = 120
 THRUST_SECONDS = 3.2         # data/sounds/thrust.wav, the engine
 SHOT_SLOTS = 3               # shots in flight at once
+SHOT_SECONDS = 0.7           # a shot's life of 30 frames, and a little
+SHOT_SECONDS_SOUND = 0.12    # data/sounds/bullet.wav, the shot
+KEY_REPEATS = 20             # a second's repeats of a held key
+COAST_SECONDS = 0.15         # the engine let go between two shots on the way to a game over
+QUIET_SECONDS = 1            # how long a tab that should store nothing is watched
+# Keys a player needs for the browser itself: (key, key code, with Ctrl).
+BROWSER_KEYS = [['F5', 116, False], ['r', 82, True], ['f', 70, True], ['l', 76, True],
+                ['=', 187, True], ['F11', 122, False], ['F12', 123, False], ['Tab', 9, False]]
+# The standard mapping's Start, d-pad left and A; a turn of a few steps; the page looks for a pad
+# once a second.
+PAD_START, PAD_LEFT, PAD_A = 9, 14, 0
+PAD_TURN_FRAMES = 5
+PAD_FOUND_SECONDS = 1.5
+NO_STORAGE = ['idb-missing', 'idb-throwing', 'idb-failing', 'idb-silent']
+# Pages of the test's own beside the game's: an empty one, and one that holds the game in a frame
+# and has the focus in a field of its own.
+SITE_FILES = ('index.js', 'index.wasm', 'index.data')
+FOLDER = '/games/orbitshard'  # the page as a folder of the site, asked for without its slash
+BLANK_PAGE = '/__blank.html'
+FRAME_PAGE = '/__frame.html'
+TEST_PAGES = {
+    BLANK_PAGE: b'<!doctype html><title>blank</title><link rel="icon" href="data:,">',
+    FRAME_PAGE: b'<!doctype html><title>frame</title><link rel="icon" href="data:,">'
+                b'<input id="field" autofocus>'
+                b'<iframe id="game" src="index.html" width="700" height="600"></iframe>',
+}
 
 # Saved-game layout: resume_available is the first byte after the two text lines, the score and
 # the high score the first two little-endian words after the five bytes.
 RESUME_OFFSET = 34
 SCORE_OFFSET = 39
 HIGH_SCORE_OFFSET = 43
+HEADING_OFFSET = 63
+START_HEADING = 90
 STATE_PATH = '/orbitshard-state.dat'
 
 PAGE_HOOKS = r"""
@@ -67,6 +101,7 @@ PAGE_HOOKS = r"""
     }
     if (startedAt === null) {
       startedAt = realNow();
+      test.statusAtFirstFrame = statusText();
     }
     test.frames++;
     test.frameTimes.push(realNow());
@@ -108,6 +143,63 @@ PAGE_HOOKS = r"""
       record.peak = Math.max(record.peak, record.level);
     });
   }, 20);
+  // Every text the page's status line shows ('' while it is hidden).
+  test.status = [];
+  function statusText() {
+    var status = document.getElementById('status');
+    return status && !status.hidden ? status.textContent : '';
+  }
+  new MutationObserver(function () {
+    var text = statusText();
+    if (test.status[test.status.length - 1] !== text) {
+      test.status.push(text);
+    }
+  }).observe(document, {childList: true, characterData: true, attributes: true, subtree: true});
+  // Suspending and resuming the sound, with whether the page was hidden then.
+  test.audio = [];
+  ['suspend', 'resume'].forEach(function (name) {
+    var real = AudioContext.prototype[name];
+    AudioContext.prototype[name] = function () {
+      test.audio.push([name, document.hidden]);
+      return real.apply(this, arguments);
+    };
+  });
+  // What a page's address asks for after its '?': a browser without Web Locks, or an IndexedDB
+  // that is missing, throws, fails or never answers.
+  var wish = location.search.slice(1);
+  if (wish === 'no-locks') {
+    Object.defineProperty(navigator, 'locks', {value: undefined});
+  } else if (wish === 'idb-missing') {
+    Object.defineProperty(window, 'indexedDB', {value: undefined});
+  } else if (wish === 'idb-throwing') {
+    IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
+  } else if (wish === 'idb-failing') {
+    IDBFactory.prototype.open = function () {
+      var request = {error: new DOMException('failed', 'UnknownError')};
+      setTimeout(function () {
+        if (request.onerror) { request.onerror({preventDefault: function () {}}); }
+      }, 0);
+      return request;
+    };
+  } else if (wish === 'pad') {
+    // A pad in the standard mapping, connected and pressed by the test.
+    var buttons = [];
+    for (var b = 0; b < 17; b++) {
+      buttons.push({pressed: false, touched: false, value: 0});
+    }
+    test.pad = {id: 'scripted pad', index: 0, connected: false, mapping: 'standard', timestamp: 1,
+                axes: [0, 0, 0, 0], buttons: buttons};
+    navigator.getGamepads = function () {
+      return [test.pad.connected ? test.pad : null, null, null, null];
+    };
+    test.setPad = function (button, pressed) {
+      test.pad.buttons[button].pressed = pressed;
+      test.pad.buttons[button].value = pressed ? 1 : 0;
+      test.pad.timestamp++;
+    };
+  } else if (wish === 'idb-silent') {
+    IDBFactory.prototype.open = function () { return {}; };
+  }
   var error = console.error;
   console.error = function () {
     test.errors.push(Array.prototype.join.call(arguments, ' '));
@@ -177,6 +269,7 @@ class Page:
     def __init__(self, driver, url):
         self.driver = driver
         self.url = url
+        self.origin = url[:url.index('/', len('http://'))]
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -236,6 +329,21 @@ class Page:
         return bytes(data) if data is not None else None
 
 
+def site_token(site):
+    """The token of the page's build: the start of the SHA-256 of its three files."""
+    digest = hashlib.sha256()
+    for name in SITE_FILES:
+        with open(os.path.join(site, name), 'rb') as f:
+            digest.update(f.read())
+    return digest.hexdigest()[:16]
+
+
+def sounds_since(count):
+    """A script for the effects started after the first `count`: [duration, peak, level]."""
+    return ('return window.__orbitshardTest.effects.slice(%d).map(function (e) {'
+            ' return [e.duration, e.peak, e.level]; });' % count)
+
+
 def word(data, offset):
     return struct.unpack_from('<i', data, offset)[0]
 
@@ -277,6 +385,21 @@ def run(args, checks):
             def log_message(self, *_):
                 pass
 
+            def do_GET(self):
+                # A host that serves the page's folder without redirecting to its trailing slash.
+                if self.path == FOLDER:
+                    self.path = '/index.html'
+                elif self.path.startswith(FOLDER + '/'):
+                    self.path = self.path[len(FOLDER):]
+                page = TEST_PAGES.get(self.path)
+                if page is None:
+                    return super().do_GET()
+                self.send_response(200)
+                self.send_header('Content-Type', 'text/html')
+                self.send_header('Content-Length', str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
         server = http.server.ThreadingHTTPServer(
             ('127.0.0.1', 0), functools.partial(Quiet, directory=args.site))
         threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -298,7 +421,7 @@ def run(args, checks):
             driver.set_script_timeout(30)
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                    {'source': PAGE_HOOKS})
-            play(driver, url, scratch, args.reference, title_ref, checks, Keys, ActionChains)
+            play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
         finally:
             severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
             driver.quit()
@@ -308,7 +431,7 @@ def run(args, checks):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionChains):
+def play(driver, url, site, scratch, reference_tool, title_ref, checks, Keys, ActionChains):
     page = Page(driver, url)
     driver.get(url)
     page.wait('the first frames', lambda: page.frames() >= TITLE_FRAMES, 30)
@@ -322,6 +445,17 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('the page is the game\'s, with its title and its keys',
                  driver.title == 'Orbitshard' and 'Space' in page.js(
                      "return document.getElementById('keys').textContent;"))
+    status = page.js('var t = window.__orbitshardTest; return [t.status, t.statusAtFirstFrame];')
+    checks.check('a loading line with its progress shows until the first frame',
+                 any(re.fullmatch(r'Loading the game: \d+ %', text) for text in status[0]) and
+                 status[1] == '', repr(status))
+    token = site_token(site)
+    loaded = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                     " return e.name; });")
+    unstamped = [name for name in SITE_FILES if not any(
+        entry.endswith('/' + name + '?' + token) for entry in loaded)]
+    checks.check('every file is asked for with a token of the build\'s content', not unstamped,
+                 'without %s: %s' % (token, ', '.join(unstamped)))
     scale = page.js("return getComputedStyle(document.getElementById('canvas')).width;")
     checks.check('the canvas is shown at a whole scale', scale in ('320px', '640px', '960px'),
                  scale)
@@ -374,8 +508,7 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
         time.sleep(0.15)
     ActionChains(driver).key_up(Keys.LEFT).key_down(Keys.UP).perform()
     time.sleep(0.5)
-    sounds = 'return window.__orbitshardTest.effects.slice(%d).map(function (e) {' \
-             ' return [e.duration, e.peak, e.level]; });' % before
+    sounds = sounds_since(before)
     engine = [e for e in page.js(sounds) if abs(e[0] - THRUST_SECONDS) < 0.005]
     ActionChains(driver).key_up(Keys.UP).perform()
     time.sleep(0.3)
@@ -397,9 +530,19 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
         time.sleep(0.5)
         fullscreen.append(page.js(
             "var e = document.fullscreenElement, c = document.getElementById('canvas');"
-            "return [e ? e.id : '', c.width, c.height];"))
+            "var r = c.getBoundingClientRect();"
+            "return [e ? e.id : '', c.width, c.height, r.left, r.top, r.width, r.height,"
+            "        innerWidth, innerHeight, e ? getComputedStyle(e).backgroundColor : ''];"))
+    on, off = fullscreen
+    scale = on[5] / WIDTH
     checks.check('Alt+Enter switches the browser\'s full screen on and off',
-                 fullscreen == [['canvas', WIDTH, HEIGHT], ['', WIDTH, HEIGHT]], repr(fullscreen))
+                 on[:3] == ['screen', WIDTH, HEIGHT] and off[:3] == ['', WIDTH, HEIGHT],
+                 repr(fullscreen))
+    checks.check('the full screen shows the game at a whole scale, centred on black',
+                 scale == int(scale) and scale >= 1 and on[6] == HEIGHT * scale and
+                 2 * on[3] + on[5] == on[7] and 2 * on[4] + on[6] == on[8] and
+                 on[9] == 'rgb(0, 0, 0)' and
+                 int(min(on[7] / WIDTH, on[8] / HEIGHT)) == scale, repr(on))
 
     # Escape leaves the game for the title, which saves a game to continue.
     press(driver, Keys.ESCAPE)
@@ -409,31 +552,84 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('a game left for the title is saved, there and in IndexedDB',
                  saved is not None and stored == saved)
 
-    # X continues it. Another tab hides the page, which saves the game as it then stands.
+    # Keys the browser keeps for itself reach it uncancelled; the game's own are kept from it.
+    cancelled = page.js("""
+        return arguments[0].map(function (k) {
+          var event = new KeyboardEvent('keydown', {key: k[0], ctrlKey: k[2], bubbles: true,
+                                                    cancelable: true});
+          Object.defineProperty(event, 'keyCode', {value: k[1]});
+          document.dispatchEvent(event);
+          return [k[0] + (k[2] ? ' with Ctrl' : ''), event.defaultPrevented];
+        });""", BROWSER_KEYS + [['ArrowDown', 40, False]])
+    wrong = [name for name, prevented in cancelled if prevented != (name == 'ArrowDown')]
+    checks.check('the browser\'s own keys are left to it, the game\'s kept from it', not wrong,
+                 'wrong: %s' % ', '.join(wrong))
+
+    # X continues it. Another tab hides the page: it is back on the title, saved to continue, and
+    # silent until it is shown again.
     press(driver, 'x')
     ActionChains(driver).key_down(Keys.UP).perform()
     time.sleep(0.5)
     ActionChains(driver).key_up(Keys.UP).perform()
     game_tab = driver.current_window_handle
     driver.switch_to.new_window('tab')
-    time.sleep(1)
-    driver.close()
+    other_tab = driver.current_window_handle
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PAGE_HOOKS})
+    driver.get(page.origin + BLANK_PAGE)
+    hidden = page.wait('the hidden page\'s save', lambda: (
+        lambda data: data if data and data != saved and data[RESUME_OFFSET] == 1 else None)(
+            page.stored_game()), 10)
+    # That tab now holds the page too, with the world as it was then (see the two tabs below).
+    driver.get(url + '?no-locks')
+    page.wait('the second tab\'s first frames', lambda: page.frames() >= 1, 30)
+    stale = page.saved_game()
     driver.switch_to.window(game_tab)
-    hidden = page.saved_game()
-    checks.check('a hidden page saves the game in play, there and in IndexedDB',
-                 hidden is not None and hidden != saved and hidden[RESUME_OFFSET] == 1 and
-                 page.wait('the stored game', lambda: page.stored_game() == hidden, 10))
+    page.wait('the sound resumed', lambda: page.js(
+        'return SDL.audioContext.state;') == 'running', 10)
+    audio = page.js('return window.__orbitshardTest.audio;')
+    checks.check('a hidden page goes back to the title, saved to continue, silent while hidden',
+                 page.saved_game() == hidden and ['suspend', True] in audio and
+                 audio[-1] == ['resume', False], 'sound %r' % audio)
 
-    # The ship crashes into rocks until the game is over.
+    # A held key is one press: one shot, however often the keyboard repeats it.
+    press(driver, 'x')
+    time.sleep(SHOT_SECONDS)
+    before = page.js('return window.__orbitshardTest.effects.length;')
+    space = {'key': ' ', 'code': 'Space', 'windowsVirtualKeyCode': 32, 'text': ' '}
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(space, type='keyDown'))
+    for _ in range(KEY_REPEATS):
+        time.sleep(1.0 / KEY_REPEATS)
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(space, type='keyDown',
+                                                               autoRepeat=True))
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(space, type='keyUp'))
+    time.sleep(0.1)
+    shots = [e for e in page.js(sounds_since(before)) if abs(e[0] - SHOT_SECONDS_SOUND) < 0.005]
+    checks.check('a key held for a second with its repeats fires one shot', len(shots) == 1,
+                 '%d shots' % len(shots))
+
+    # The window losing the focus in play is the same return to the title.
+    before = page.saved_game()
+    page.js("window.dispatchEvent(new FocusEvent('blur'));")
+    blurred = page.wait('the save at the lost focus', lambda: (
+        lambda data: data if data and data != before and data[RESUME_OFFSET] == 1 else None)(
+            page.saved_game()), 10)
+    checks.check('a window that loses the focus in play goes back to the title, saved to continue',
+                 page.wait('the stored game', lambda: page.stored_game() == blurred, 10))
+    page.js("window.dispatchEvent(new FocusEvent('focus'));")
+    press(driver, 'x')
+
+    # The ship fires and crashes into rocks until the game is over. Its engine is let go between
+    # the shots, so that friction keeps it slow enough to meet them.
     deadline = time.monotonic() + GAME_OVER_SECONDS
     over = None
     while time.monotonic() < deadline and over is None:
         ActionChains(driver).key_down(Keys.UP).perform()
         press(driver, Keys.SPACE)
+        ActionChains(driver).key_up(Keys.UP).perform()
+        time.sleep(COAST_SECONDS)
         data = page.saved_game()
         if data and data[RESUME_OFFSET] == 0:
             over = data
-    ActionChains(driver).key_up(Keys.UP).perform()
     high = word(over, HIGH_SCORE_OFFSET) if over else 0
     checks.check('a game played to its end sets the high score', over is not None and high > 0,
                  'no game over' if over is None else 'high score %d' % high)
@@ -453,6 +649,116 @@ def play(driver, url, scratch, reference_tool, title_ref, checks, Keys, ActionCh
     checks.check('the high score survives a reload and shows on the title',
                  restored == over and not difference, difference)
     errors += page.js('return window.__orbitshardTest.errors;')
+
+    # The second tab, opened before that game ended (without Web Locks, so that IndexedDB's
+    # transaction alone keeps the two apart), holds the older world. Shown and hidden again with
+    # nothing new, it stores nothing; saving, it keeps the higher score and its own game to
+    # continue, as a second copy of the desktop game does.
+    driver.switch_to.window(other_tab)
+    page.wait('the second tab shown', lambda: page.js('return !document.hidden;'), 10)
+    driver.switch_to.window(game_tab)
+    page.wait('the second tab hidden', lambda: page.js('return !document.hidden;'), 10)
+    time.sleep(QUIET_SECONDS)
+    untouched = page.stored_game()
+    driver.switch_to.window(other_tab)
+    press(driver, Keys.ESCAPE)
+    merged = page.wait('the second tab\'s save', lambda: (
+        lambda data: data if data and data != over else None)(page.stored_game()), 10)
+    checks.check('a tab shown and hidden again with nothing new stores nothing',
+                 untouched == over, 'the stored high score is %d' % word(untouched, HIGH_SCORE_OFFSET)
+                 if untouched else 'nothing stored')
+    checks.check('two tabs keep the higher score and the last saved game to continue',
+                 stale is not None and word(stale, HIGH_SCORE_OFFSET) < high and
+                 len(merged) == len(over) and merged[:RESUME_OFFSET] == over[:RESUME_OFFSET] and
+                 word(merged, HIGH_SCORE_OFFSET) == high and merged[RESUME_OFFSET] == 1 and
+                 word(merged, SCORE_OFFSET) == word(stale, SCORE_OFFSET) and
+                 page.saved_game() == merged,
+                 'high %d, continue %d' % (word(merged, HIGH_SCORE_OFFSET), merged[RESUME_OFFSET]))
+    errors += page.js('return window.__orbitshardTest.errors;')
+
+    # Without a working IndexedDB the game starts and plays, and the page says so once.
+    failed = []
+    for wish in NO_STORAGE:
+        driver.get(url + '?' + wish)
+        page.wait('the first frames', lambda: page.frames() >= 1, 30)
+        notice = page.js("var n = document.getElementById('status');"
+                         "return n.hidden ? '' : n.textContent;")
+        press(driver, Keys.SPACE)
+        page.wait('the game\'s music', lambda: page.js(
+            'return window.__orbitshardTest.music.length;') > 0, 10)
+        press(driver, Keys.ESCAPE)
+        frames = page.frames()
+        page.wait('the title after the game', lambda: page.frames() > frames + 10, 10)
+        if 'not be kept' not in notice:
+            failed.append('%s: notice %r' % (wish, notice))
+    checks.check('without IndexedDB (%s) the game plays and says scores are not kept'
+                 % ', '.join(NO_STORAGE), not failed, '; '.join(failed))
+
+    # A pad connected after the page has loaded is found within about a second, and plays: A
+    # starts a new game, the d-pad turns the ship, A fires, and Start goes back to the title.
+    driver.get(url + '?pad')
+    page.wait('the first frames', lambda: page.frames() >= 1, 30)
+    keys_before = page.js("return document.getElementById('keys').innerText;")
+    page.js("window.__orbitshardTest.pad.connected = true;"
+            "window.dispatchEvent(new Event('gamepadconnected'));")
+    connected = time.monotonic()
+    page.wait('the pad found', lambda: page.js('return SDL.lastJoystickState[1] !== undefined;'),
+              10)
+    found = time.monotonic() - connected
+    saved = page.saved_game()
+
+    def hold_pad(button, frames):
+        page.js('window.__orbitshardTest.setPad(%d, true);' % button)
+        start = page.frames()
+        page.wait('pad button %d held' % button, lambda: page.frames() >= start + frames, 10)
+        page.js('window.__orbitshardTest.setPad(%d, false);' % button)
+        start = page.frames()
+        page.wait('pad button %d let go' % button, lambda: page.frames() >= start + 2, 10)
+
+    hold_pad(PAD_A, 2)
+    page.wait('the pad\'s game', lambda: page.js(
+        'return window.__orbitshardTest.music.length;') > 0, 10)
+    hold_pad(PAD_LEFT, PAD_TURN_FRAMES)
+    before = page.js('return window.__orbitshardTest.effects.length;')
+    hold_pad(PAD_A, 2)
+    shots = [e for e in page.js(sounds_since(before)) if abs(e[0] - SHOT_SECONDS_SOUND) < 0.005]
+    hold_pad(PAD_START, 2)
+    left = page.wait('the pad\'s game saved', lambda: (
+        lambda data: data if data and data != saved and data[RESUME_OFFSET] == 1 else None)(
+            page.saved_game()), 10)
+    heading = word(left, HEADING_OFFSET)
+    keys = page.js("return document.getElementById('keys').innerText;")
+    checks.check('a pad is found within %.1f s of connecting, starts a new game, turns, fires and '
+                 'leaves, and the line of keys tells its controls' % PAD_FOUND_SECONDS,
+                 found <= PAD_FOUND_SECONDS and len(shots) == 1 and heading != START_HEADING and
+                 'Pad:' in keys and 'Pad:' not in keys_before, 'found after %.2f s, %d shots, heading %d, keys %r'
+                 % (found, len(shots), heading, keys))
+
+    # Inside another site's frame, a click on the canvas gives the game the keys.
+    driver.get(page.origin + FRAME_PAGE)
+    driver.switch_to.frame(driver.find_element('id', 'game'))
+    page.wait('the framed game\'s first frames', lambda: page.frames() >= 1, 30)
+    before = page.js('return document.hasFocus();')
+    ActionChains(driver).click(driver.find_element('id', 'canvas')).perform()
+    focused = page.js('return document.hasFocus();')
+    press(driver, Keys.SPACE)
+    started = page.wait('the framed game\'s music', lambda: page.js(
+        'return window.__orbitshardTest.music.length;') > 0, 10)
+    checks.check('a click on the canvas in a frame gives the game the keys',
+                 not before and focused and started, 'focus before %s, after %s' % (before, focused))
+    driver.switch_to.default_content()
+
+    # A folder served without its trailing slash still finds the page's files.
+    driver.get(page.origin + FOLDER)
+    try:
+        drawn = page.wait('the first frames in the folder', lambda: page.frames() >= 1, 30)
+    except TimeoutError:
+        drawn = False
+    loaded = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                     " return e.name; });")
+    checks.check('the page finds its files in a folder asked for without its slash',
+                 drawn and all(any(entry.startswith(page.origin + FOLDER + '/' + name)
+                                   for entry in loaded) for name in SITE_FILES), repr(loaded))
     checks.check('no error reported by the page', not errors, '; '.join(errors[:3]))
 
 
