@@ -548,20 +548,44 @@ bool write_temporary(int fd, const char *path, const char *temp_path, const char
     return true;
 }
 
+// This save's own temporary: `temp_path`'s X's replaced by a name no file has, made from the
+// process's id and a count (so that no two copies, nor two saves of one, share it), created
+// exclusively with the mode of any file the game creates: the system takes the umask off, as
+// for every other file (mkstemp's 0600 and a chmod by the umask would need the umask read, and
+// the browser's C library reports 0777 while applying none). -1, with errno, when that fails.
+int create_temporary(char *temp_path)
+{
+    static unsigned long saves_made;
+    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    constexpr unsigned long BASE = sizeof digits - 1;
+    constexpr int NAMES_TRIED = 100;
+    char *unique = temp_path + strlen(temp_path) - TEMP_UNIQUE_CHARS;
+    for (int tries = 0; tries < NAMES_TRIED; tries++) {
+        unsigned long name = static_cast<unsigned long>(getpid()) * 7919UL + saves_made++;
+        for (size_t i = 0; i < TEMP_UNIQUE_CHARS; i++) {
+            unique[i] = digits[name % BASE];
+            name /= BASE;
+        }
+        const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
 // The whole write: this save's own temporary (`temp_path`, its X's replaced) beside `path`,
 // written completely and flushed, renamed over `path`, then the directory flushed. Returns null
 // when done; otherwise the name of the file that failed, with errno telling why, and the
-// temporary removed. mkostemp makes it 0600; it gets the mode of any file the game creates.
+// temporary removed.
 const char *replace_file(const char *path, char *temp_path)
 {
-    const int fd = mkostemp(temp_path, O_CLOEXEC);
+    const int fd = create_temporary(temp_path);
     if (fd < 0) {
         return path;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
     const char *failed = temp_path;
-    if (fchmod(fd, FILE_MODE & ~mask) == 0 && write_temporary(fd, path, temp_path, failed)) {
+    if (write_temporary(fd, path, temp_path, failed)) {
         failed = nullptr;
     }
     int failure = errno;
