@@ -487,6 +487,25 @@ await_window_size() {
     done
 }
 
+# switch_to_size SIZE: Alt+Enter until the game's window has SIZE, 20 s at most, for a picture
+# the probe cannot read: a key sent before the game reads keys in its new window (there is no
+# picture to wait for) is lost, so it is sent again after a few seconds without the change.
+switch_to_size() {
+    local end=$((SECONDS + 20)) pressed_at geometry
+    while :; do
+        press alt+Return
+        pressed_at=$SECONDS
+        while [ $((SECONDS - pressed_at)) -lt 4 ]; do
+            geometry=$(window_geometry) || geometry=
+            # shellcheck disable=SC2086 # split into its four numbers
+            set -- "$1" $geometry
+            [ "${4:-}x${5:-}" != "$1" ] || return 0
+            sleep 0.05
+        done
+        [ "$SECONDS" -lt "$end" ] || fail "the window is ${4:-not there}x${5:-}, not $1, after 20 s"
+    done
+}
+
 # expect_centred: the game's window lies in the middle of the screen, give or take the window
 # manager's frame (openbox adds a title bar above it and a border around it).
 FRAME_SLACK=32
@@ -570,9 +589,7 @@ case_window_settings() {
     start_launcher SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=2
     await_window_size 1280x960
     # Smooth scaling blurs the strokes past what the probe reads, so only the sizes are checked.
-    sleep 1
-    press alt+Return
-    await_window_size 640x480
+    switch_to_size 640x480
     expect_centred
     quit_at_title
 }
