@@ -113,20 +113,14 @@ bool from_pad(const SDL_Event &event)
     }
 }
 
+// Any loss counts, whatever came before it: classic SDL 1.2 posts no gain when the window first
+// has the focus, so a rule that waited for one would never act there.
 void note_focus(const SDL_Event &event, InputContext context)
 {
-    if (HANDHELD || event.type != SDL_ACTIVEEVENT ||
-        (event.active.state & SDL_APPINPUTFOCUS) == 0) {
-        return;
-    }
-    if (event.active.gain != 0) {
-        input_state.had_focus = true;
-        return;
-    }
-    if (input_state.had_focus && context == INPUT_PLAY) {
+    if (!HANDHELD && context == INPUT_PLAY && event.type == SDL_ACTIVEEVENT &&
+        (event.active.state & SDL_APPINPUTFOCUS) != 0 && event.active.gain == 0) {
         add_pending(key_press(SDLK_ESCAPE));
     }
-    input_state.had_focus = false;
 }
 
 // The library lists the pads only when its joystick subsystem starts, so a pad connected later is

@@ -17,7 +17,6 @@ struct InputState {
     SDL_Joystick *pad;   // the joystick read as a pad; null: every joystick event counts as it is
     int pad_index;       // its joystick index, whose raw events the pad's state replaces
     PadState pad_state;  // what it held at the last reading
-    bool had_focus;      // the window gained the input focus and has not lost it since
 };
 
 extern InputState input_state; // kept for the whole run, across both loops
@@ -34,8 +33,8 @@ void start_pad(SDL_Joystick *opened);
 
 // SDL_PollEvent for the loops. After SDL's queue come the pad's presses and releases of that
 // frame, as the handheld's SDL_JOYBUTTONDOWN and SDL_JOYBUTTONUP, and Start as an SDL_KEYDOWN
-// of Space or Escape by `context`; on the desktop a loss of the focus the window had in play
-// comes as an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
+// of Space or Escape by `context`; on the desktop a loss of the window's focus in play comes as
+// an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
 // reads the pad afresh at the next call. On the title screen of a desktop without a joystick,
 // it looks for a newly connected one now and then.
 int poll_input(SDL_Event *event, InputContext context);

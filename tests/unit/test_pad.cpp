@@ -320,7 +320,8 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
     };
     const Case cases[] = {
         {"focus had, then lost", {{2, focus_event(1)}, {5, focus_event(0)}}, 0, 5},
-        {"never had", {{5, focus_event(0)}}, 1, 30},
+        // Classic SDL 1.2 posts no gain when the window first has the focus.
+        {"lost with no gain before", {{5, focus_event(0)}}, 0, 5},
         {"lost twice", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},
                         {6, focus_event(0)}}, 0, 5},
         {"lost and had again", {{2, focus_event(1)}, {5, focus_event(0)}, {5, focus_event(1)}},
@@ -340,12 +341,11 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
         EXPECT_EQ(resume_available, 1) << c.what;
     }
 
-    // Focus had on the title counts in play; lost on the title, it changes nothing there.
+    // Lost on the title, the focus changes nothing there, and play still leaves at a loss that
+    // follows no gain.
     harness::reset();
     harness::frame_limit = 100;
-    harness::at_frame(2, focus_event(1));
     harness::at_frame(3, focus_event(0));
-    harness::at_frame(4, focus_event(1));
     harness::at_frame(6, harness::key_down(SDLK_SPACE));
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(harness::flips, 6) << "the title screen stayed until Space";
