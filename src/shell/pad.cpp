@@ -2,6 +2,9 @@
 // buttons, then the desktop's rule that a window losing its focus in play leaves for the title.
 #include "shell/pad.h"
 
+#include "shell/log.h"
+
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef ORBITSHARD_HANDHELD
@@ -10,6 +13,9 @@
 
 InputState input_state;
 const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+const char PAD_LEFT_OUT_WARNING[] =
+    "\nWarning: The joystick is left out: this SDL does not tell which of its controls is"
+    " which; the SDL 1.2 compatibility library does.\n";
 
 namespace {
 
@@ -93,21 +99,23 @@ SDLKey start_key(InputContext context)
 }
 
 // The pad's own events: the library may deliver them besides the state, and the state counts.
+// A joystick left out gives none at all.
 bool from_pad(const SDL_Event &event)
 {
-    if (input_state.pad == nullptr) {
+    if (input_state.pad == nullptr && !input_state.joystick_left_out) {
         return false;
     }
+    const bool left_out = input_state.joystick_left_out;
     switch (event.type) {
     case SDL_JOYAXISMOTION:
-        return event.jaxis.which == input_state.pad_index;
+        return left_out || event.jaxis.which == input_state.pad_index;
     case SDL_JOYBALLMOTION:
-        return event.jball.which == input_state.pad_index;
+        return left_out || event.jball.which == input_state.pad_index;
     case SDL_JOYHATMOTION:
-        return event.jhat.which == input_state.pad_index;
+        return left_out || event.jhat.which == input_state.pad_index;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        return event.jbutton.which == input_state.pad_index;
+        return left_out || event.jbutton.which == input_state.pad_index;
     default:
         return false;
     }
@@ -176,8 +184,19 @@ void prepare_pad()
 
 void start_pad(SDL_Joystick *opened)
 {
-    if (HANDHELD || opened == nullptr || !compatibility_library() ||
-        SDL_JoystickNumButtons(opened) < COMPAT_MIN_BUTTONS ||
+    if (HANDHELD || opened == nullptr) {
+        return;
+    }
+    // Classic SDL 1.2 numbers a pad's controls as the pad's maker and the kernel's driver did,
+    // which says nothing of which is which: read as the handheld's buttons, an ordinary pad
+    // would leave the game and thrust where it means to fire, and never fire at all. The
+    // compatibility library leaves out the pads it does not know, and here none is known.
+    if (!compatibility_library()) {
+        input_state.joystick_left_out = true;
+        fputs(PAD_LEFT_OUT_WARNING, log_stream);
+        return;
+    }
+    if (SDL_JoystickNumButtons(opened) < COMPAT_MIN_BUTTONS ||
         SDL_JoystickNumAxes(opened) < COMPAT_MIN_AXES) {
         return;
     }
