@@ -3,7 +3,10 @@
 #ifndef ORBITSHARD_INTEGER_ROWS_H
 #define ORBITSHARD_INTEGER_ROWS_H
 
+#include <array>
 #include <cstdint>
+
+#include "shell/screen_size.h"
 
 // The steps are m = fl(dy / dx), b = fl(y1 - fl(m * x1)) and, at column x, the row
 // trunc(v), v = fl(b + fl(m * x)), fl rounding to single precision (24 significant bits, to
@@ -29,8 +32,6 @@
 namespace integer_rows {
 
 constexpr int SIGNIFICANT_BITS = 24; // a float's, the leading one counted
-// The dividend of the slope is split at this bit so that each half's division fits 32 bits.
-constexpr int DIVISION_SPLIT = 22;
 
 // `count` (in any unit) rounded to 24 significant bits, to nearest, ties to even.
 inline int64_t round_to_float(int64_t count)
@@ -49,10 +50,27 @@ inline int64_t round_to_float(int64_t count)
     return count < 0 ? -rounded : rounded;
 }
 
-inline int bit_length(uint32_t value)
+constexpr int bit_length(uint32_t value)
 {
-    return 32 - __builtin_clz(value);
+    return value == 0 ? 0 : 32 - __builtin_clz(value);
 }
+
+// The slope's division is a product: for every run n, ceil(2^(31 + k) / n), k the place of n's
+// leading bit, which is at most 2^31 and at least half that. The product with |rise| exceeds
+// |rise| * 2^(31 + k) / n by less than |rise|, which vanishes in the shift of at least 6 +
+// bit_length(|rise|) bits that follows, but for the quotient's last bit: the quotient comes out
+// right or one too large, and the remainder says which.
+constexpr int RECIPROCAL_BITS = 31;
+constexpr std::array<uint32_t, SCREEN_WIDTH> reciprocals()
+{
+    std::array<uint32_t, SCREEN_WIDTH> table{};
+    for (uint32_t run = 1; run < SCREEN_WIDTH; run++) {
+        const uint64_t power = uint64_t{1} << (RECIPROCAL_BITS + bit_length(run) - 1);
+        table[run] = static_cast<uint32_t>((power + run - 1) / run);
+    }
+    return table;
+}
+inline constexpr std::array<uint32_t, SCREEN_WIDTH> RECIPROCALS = reciprocals();
 
 // A line between two different columns, and the column reached so far.
 struct Line {
@@ -90,53 +108,50 @@ inline int32_t row_at_whole(const Line &line, int64_t product, int32_t exact)
 // The line from (x1, y1) to (x2, y2), x1 != x2, at column x1.
 inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Line line{};
-    line.x = x1;
-    line.step = x2 > x1 ? 1 : -1;
-    line.run = x2 > x1 ? x2 - x1 : x1 - x2;
-    line.whole = y1;
-    line.intercept = y1;
+    const int32_t step = x2 > x1 ? 1 : -1;
+    const int32_t columns = x2 > x1 ? x2 - x1 : x1 - x2;
     const int32_t rise = y2 - y1;
-    const uint32_t run = static_cast<uint32_t>(line.run);
-    // The whole and the remainder of rise / run, floored; one comparison for a shallow line.
-    if (rise >= 0 && rise < line.run) {
-        line.remainder_step = rise;
-    } else if (rise < 0 && -rise < line.run) {
-        line.whole_step = -1;
-        line.remainder_step = rise + line.run;
-    } else {
-        line.whole_step = rise / line.run;
-        line.remainder_step = rise - line.whole_step * line.run;
-        if (line.remainder_step < 0) {
-            line.whole_step--;
-            line.remainder_step += line.run;
-        }
-    }
     if (rise == 0) {
-        return line; // m is 0, and at the scale 0 every product is 0: v is y1 at every column
+        // m is 0, and at the scale 0 every product is 0: v is y1 at every column.
+        return Line{x1, step, columns, y1, 0, 0, 0, 0, 0, y1, 0};
+    }
+    const uint32_t run = static_cast<uint32_t>(columns);
+    const uint32_t size = static_cast<uint32_t>(rise < 0 ? -rise : rise);
+    const int run_bits = bit_length(run);
+    const uint64_t product = uint64_t{size} * RECIPROCALS[run];
+    // The whole and the remainder of rise / run, floored. The product's excess is below 2^-23
+    // of a unit there, less than a remainder's 1 / run, so its whole part is |rise| / run's.
+    const int32_t whole_size =
+        static_cast<int32_t>(product >> (RECIPROCAL_BITS + run_bits - 1));
+    const int32_t rest_size = static_cast<int32_t>(size) - whole_size * columns;
+    int32_t whole_step = whole_size;
+    int32_t remainder_step = rest_size;
+    if (rise < 0) {
+        whole_step = rest_size == 0 ? -whole_size : -whole_size - 1;
+        remainder_step = rest_size == 0 ? 0 : columns - rest_size;
     }
     // |m| in counts, 2^23 to 2^24: the quotient of |rise| * 2^scale by run, rounded to nearest,
-    // ties to even, in two divisions of 32 bits.
-    const uint32_t size = static_cast<uint32_t>(rise < 0 ? -rise : rise);
-    int scale = SIGNIFICANT_BITS - 1 + bit_length(run) - bit_length(size);
+    // ties to even. The remainder is small, so its low 32 bits are the whole of it.
+    int scale = SIGNIFICANT_BITS - 1 + run_bits - bit_length(size);
     if ((uint64_t{size} << scale) < (uint64_t{run} << (SIGNIFICANT_BITS - 1))) {
         scale++;
     }
-    const uint64_t dividend = uint64_t{size} << scale;
-    const uint32_t high = static_cast<uint32_t>(dividend >> DIVISION_SPLIT);
-    const uint32_t low_part = static_cast<uint32_t>(dividend) & ((1u << DIVISION_SPLIT) - 1);
-    const uint32_t low = ((high % run) << DIVISION_SPLIT) | low_part;
-    uint32_t quotient = ((high / run) << DIVISION_SPLIT) + low / run;
-    const uint32_t rest = low % run;
-    if (2 * rest > run || (2 * rest == run && (quotient & 1) != 0)) {
+    uint32_t quotient = static_cast<uint32_t>(product >> (RECIPROCAL_BITS + run_bits - 1 - scale));
+    int32_t rest = static_cast<int32_t>(static_cast<uint32_t>(uint64_t{size} << scale) -
+                                        quotient * run);
+    if (rest < 0) {
+        quotient--;
+        rest += columns;
+    }
+    if (2 * rest > columns || (2 * rest == columns && (quotient & 1) != 0)) {
         quotient++;
     }
-    const bool negative = (rise < 0) != (line.step < 0);
-    line.scale = scale;
-    line.slope = negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
-    line.first_product = round_to_float(static_cast<int64_t>(line.slope) * x1);
-    line.intercept = round_to_float((static_cast<int64_t>(y1) << scale) - line.first_product);
-    return line;
+    const bool negative = (rise < 0) != (step < 0);
+    const int32_t slope = negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
+    const int64_t first_product = round_to_float(static_cast<int64_t>(slope) * x1);
+    const int64_t intercept = round_to_float((static_cast<int64_t>(y1) << scale) - first_product);
+    return Line{x1,    step,  columns,   y1, 0, whole_step, remainder_step,
+                scale, slope, intercept, first_product};
 }
 
 // The row at column x1, where the line starts.
