@@ -130,8 +130,10 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         whole_step = rest_size == 0 ? -whole_size : -whole_size - 1;
         remainder_step = rest_size == 0 ? 0 : columns - rest_size;
     }
-    // |m| in counts, 2^23 to 2^24: the quotient of |rise| * 2^scale by run, rounded to nearest,
-    // ties to even. The remainder is small, so its low 32 bits are the whole of it.
+    // |m| in counts, 2^23 to 2^24: the quotient of |rise| * 2^scale by run, rounded to nearest.
+    // There are no ties: the scale is at least 16, so |rise| * 2^scale holds more factors of two
+    // than a run below 2^9 can, and half a run is never its remainder. The remainder is small,
+    // so its low 32 bits are the whole of it.
     int scale = SIGNIFICANT_BITS - 1 + run_bits - bit_length(size);
     if ((uint64_t{size} << scale) < (uint64_t{run} << (SIGNIFICANT_BITS - 1))) {
         scale++;
@@ -143,7 +145,7 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         quotient--;
         rest += columns;
     }
-    if (2 * rest > columns || (2 * rest == columns && (quotient & 1) != 0)) {
+    if (2 * rest > columns) {
         quotient++;
     }
     const bool negative = (rise < 0) != (step < 0);

@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -88,7 +89,7 @@ TEST(IntegerRows, RoundingToTwentyFourBitsIsTheFloatConversion)
 }
 
 // Every slope of a line with both ends on the screen, each from the corner ends and from ends
-// drawn by a fixed generator, every column.
+// drawn by a fixed generator: the slope and intercept, and the rows at every column.
 TEST(IntegerRows, EverySlopeFromSampledEndsGivesTheFloatStepsRows)
 {
     constexpr unsigned SEED = 20270104;
@@ -108,6 +109,17 @@ TEST(IntegerRows, EverySlopeFromSampledEndsGivesTheFloatStepsRows)
                                          {x_high, y_high},
                                          {roll(x_low, x_high), roll(y_low, y_high)}};
             for (const auto &start : starts) {
+                // The slope and the intercept are the floats' own values, in counts.
+                const integer_rows::Line line = integer_rows::start_line(
+                    start[0], start[1], start[0] + dx, start[1] + dy);
+                const float b = static_cast<float>(start[1]) - slope.products[start[0]];
+                ASSERT_EQ(std::ldexp(static_cast<double>(line.slope), -line.scale),
+                          static_cast<double>(slope.m))
+                    << "slope " << dy << " / " << dx;
+                ASSERT_EQ(std::ldexp(static_cast<double>(line.intercept), -line.scale),
+                          static_cast<double>(b))
+                    << "from (" << start[0] << ", " << start[1] << ") by (" << dx << ", " << dy
+                    << ")";
                 ASSERT_EQ(slope.differences(start[0], start[1]), 0)
                     << "from (" << start[0] << ", " << start[1] << ") by (" << dx << ", " << dy
                     << ")";
