@@ -18,7 +18,8 @@
 //   |v - Y| <= u * (|dy / n| * |x - x1| + |m x1| + |b| + |m x| + |v|)
 //          <= u * (239 + 239 * 319 / n + (239 + 239 * 319 / n) + 239 * 319 / n + 240)
 //           = u * (718 + 228723 / n),
-// and n * that is at most u * (718 * 319 + 228723) < 0.03: v lies within 0.03 / n of Y. Y * n
+// and n * that is at most u * (718 * 319 + 228723) < 0.03 (the terms of higher order add under
+// 2^-30): v lies within 0.03 / n of Y. Y * n
 // is an integer, so a Y that is not whole lies at least 1 / n from every whole number, and v
 // truncates to floor(Y) (both are positive there, as Y is above 0). Where Y is a whole k, v lies
 // just above or at k, giving k, or just below it, giving k - 1 (or 0 when k is 0). Only those
@@ -149,7 +150,8 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         quotient++;
     }
     const bool negative = (rise < 0) != (step < 0);
-    const int32_t slope = negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
+    const int32_t slope =
+        negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
     const int64_t first_product = round_to_float(static_cast<int64_t>(slope) * x1);
     const int64_t intercept = round_to_float((static_cast<int64_t>(y1) << scale) - first_product);
     return Line{x1,    step,  columns,   y1, 0, whole_step, remainder_step,

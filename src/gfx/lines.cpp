@@ -228,8 +228,9 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2, bool
 
 #else
 
-// The integer rows' counterparts of the edge and clear columns and the sloped line above, `line` standing at the column where the
-// spans start, `row` being its row there; the rows are the float steps' own.
+// The integer rows' counterparts of the edge columns, the clear columns and the sloped line
+// above, `line` standing at the column where the spans start and `row` being its row there; the
+// rows are the float steps' own.
 template <int BYTES, bool DOWN>
 void store_edge_columns(const Ink &ink, integer_rows::Line line, int32_t x2, int32_t row)
 {
@@ -263,7 +264,7 @@ void store_clear_columns(const Ink &ink, integer_rows::Line line, int32_t row)
     }
 }
 
-// No row is negative, nor beyond the exact row of the lower end.
+// No row is negative, nor further down the screen than the exact row of the end further down.
 template <int BYTES, bool DOWN>
 void store_sloped(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool shallow)
 {

@@ -252,7 +252,8 @@ void refuse_text_mode()
     }
     const char *asked = getenv("SDL_VIDEODRIVER");
     for (const char *text_mode : TEXT_MODE_DRIVERS) {
-        if (strcmp(driver, text_mode) == 0 && (asked == nullptr || strcasecmp(asked, driver) != 0)) {
+        if (strcmp(driver, text_mode) == 0 &&
+            (asked == nullptr || strcasecmp(asked, driver) != 0)) {
             char reason[SDL_ERROR_SIZE];
             snprintf(reason, sizeof reason,
                      "no display could be reached, and SDL offered only its text-mode video"

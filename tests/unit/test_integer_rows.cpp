@@ -171,5 +171,6 @@ TEST(IntegerRows, EveryLineOnTheScreenGivesTheFloatStepsRows)
     }
     EXPECT_EQ(wrong.load(), 0);
     // Every pair of distinct columns with every pair of rows.
-    EXPECT_EQ(lines.load(), long{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
+    EXPECT_EQ(lines.load(),
+              long{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
 }
