@@ -19,14 +19,13 @@
 //          <= u * (239 + 239 * 319 / n + (239 + 239 * 319 / n) + 239 * 319 / n + 240)
 //           = u * (718 + 228723 / n),
 // and n * that is at most u * (718 * 319 + 228723) < 0.03 (the terms of higher order add under
-// 2^-30): v lies within 0.03 / n of Y. Y * n
-// is an integer, so a Y that is not whole lies at least 1 / n from every whole number, and v
-// truncates to floor(Y) (both are positive there, as Y is above 0). Where Y is a whole k, v lies
-// just above or at k, giving k, or just below it, giving k - 1 (or 0 when k is 0). Only those
-// columns need the float steps themselves, and they are carried out here exactly: every value
-// is held as an integer count of 2^-scale, m's scale, which is fine enough for all of them (m
-// and fl(m x) are multiples of it, so are y1, b and v), and rounding to 24 significant bits is
-// done on those counts, which stay below 2^41.
+// 2^-30): v lies within 0.03 / n of Y. Y * n is an integer, so a Y that is not whole lies at
+// least 1 / n from every whole number, and v truncates to floor(Y) (both are positive there, as
+// Y is above 0). Where Y is a whole k, v lies just above or at k, giving k, or just below it,
+// giving k - 1 (or 0 when k is 0). Only those columns need the float steps themselves, and they
+// are carried out here exactly: every value is held as an integer count of 2^-scale, m's scale,
+// which is fine enough for all of them (m and fl(m x) are multiples of it, so are y1, b and v),
+// and rounding to 24 significant bits is done on those counts, which stay below 2^41.
 //
 // The whole columns come every n / gcd(n, dy) columns, so most lines have them only at their
 // ends; the others take a remainder's step.
