@@ -64,6 +64,12 @@ add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:o
 # loses the focus; a desktop build reads a pad SDL knows as those buttons.
 option(ORBITSHARD_HANDHELD "Build for the GP2X handheld: no pad translation, no focus rule" OFF)
 target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_HANDHELD=$<BOOL:${ORBITSHARD_HANDHELD}>)
+# Builds without a floating-point unit, and the handheld's, draw sloped lines' rows with integers
+# anyway; this asks for them elsewhere too, to try them where the suite runs fastest.
+option(ORBITSHARD_INTEGER_ROWS "Sloped lines' rows from integers on any machine (the same pixels)" OFF)
+if(ORBITSHARD_INTEGER_ROWS)
+    target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_INTEGER_ROWS=1)
+endif()
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC ${ORBITSHARD_SDL_TARGETS})
 # On an X display a window reached with Alt+Enter is centred through Xlib; a system without X11

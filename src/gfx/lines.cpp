@@ -4,8 +4,20 @@
 #include <cstdint>
 
 #include "gfx/gfx_internal.h"
+#include "gfx/integer_rows.h"
 
 using namespace gfx_internal;
+
+// Where floats are a library's calls (a machine without a floating-point unit, or the
+// handheld's build), the rows of sloped lines come from integer_rows.h, which gives the same
+// rows; elsewhere the float steps are the cheaper. A build can ask for the integer rows.
+#ifndef ORBITSHARD_INTEGER_ROWS
+#if defined(__SOFTFP__) || ORBITSHARD_HANDHELD
+#define ORBITSHARD_INTEGER_ROWS 1
+#else
+#define ORBITSHARD_INTEGER_ROWS 0
+#endif
+#endif
 
 // Each row comes from single-precision steps rounded one by one; wider intermediates would
 // move rows of the lines whose exact value is a whole number.
@@ -17,6 +29,8 @@ bool both_within(int32_t a, int32_t b, int32_t low, int32_t high)
 {
     return a >= low && a <= high && b >= low && b <= high;
 }
+
+#if !ORBITSHARD_INTEGER_ROWS
 
 // The line's row at column fx: single-precision steps, truncated toward zero. With both ends
 // on the screen the rounding errors stay far below a row, so the row stays on the screen too;
@@ -55,6 +69,8 @@ void store_edge_columns(const Ink &ink, float b, float m, int32_t x, int32_t x2,
         row = next;
     }
 }
+
+#endif
 
 // The same where every row and column lies clear of the screen's last row and column, so the
 // rows need no clamp and every shadow falls on the screen. The store pointer runs along the
@@ -124,6 +140,8 @@ inline int32_t rows_between(int32_t row, int32_t next)
 {
     return DOWN ? next - row : row - next;
 }
+
+#if !ORBITSHARD_INTEGER_ROWS
 
 // The spans of such a line from column x on, stopping before x2, `row` being its row at x.
 template <int BYTES, bool DOWN, bool SHALLOW>
@@ -208,6 +226,65 @@ void store_sloped(const Ink &ink, float b, float m, int32_t x1, int32_t x2, bool
     }
 }
 
+#else
+
+// The integer rows' counterparts of the edge columns, the clear columns and the sloped line
+// above, `line` standing at the column where the spans start and `row` being its row there; the
+// rows are the float steps' own.
+template <int BYTES, bool DOWN>
+void store_edge_columns(const Ink &ink, integer_rows::Line line, int32_t x2, int32_t row)
+{
+    const ptrdiff_t column_step = line.step * BYTES;
+    const ptrdiff_t pitch = ink.pitch;
+    uint8_t *column = ink.pixels + line.x * BYTES;
+    for (int32_t x = line.x; x != x2; x = line.x, column += column_step) {
+        const int32_t next = integer_rows::next_row(line);
+        const int32_t top = DOWN ? row : next;
+        const int32_t bottom = DOWN ? next : row;
+        store_column_span<BYTES>(column + top * pitch, pitch, x, top, bottom, ink.pixel,
+                                 ink.shadow);
+        row = next;
+    }
+}
+
+template <int BYTES, bool DOWN, bool SHALLOW>
+void store_clear_columns(const Ink &ink, integer_rows::Line line, int32_t row)
+{
+    const ptrdiff_t column_step = line.step * BYTES;
+    const ptrdiff_t pitch = ink.pitch;
+    const ptrdiff_t shadow_offset = ink.pitch + BYTES;
+    const ShadowedPixel<BYTES> pair(ink.pixel, ink.shadow);
+    uint8_t *at = ink.pixels + row * ink.pitch + line.x * BYTES;
+    for (int32_t columns = line.run; columns > 0; columns--) {
+        const int32_t next = integer_rows::next_row(line);
+        at = store_clear_span<BYTES, DOWN, SHALLOW>(at, pitch, shadow_offset, column_step, pair,
+                                                    ink.pixel, ink.shadow,
+                                                    rows_between<DOWN>(row, next));
+        row = next;
+    }
+}
+
+// No row is negative, nor further down the screen than the exact row of the end further down.
+template <int BYTES, bool DOWN>
+void store_sloped(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool shallow)
+{
+    const integer_rows::Line line = integer_rows::start_line(x1, y1, x2, y2);
+    const int32_t first_row = integer_rows::first_row(line);
+    const int32_t high = DOWN ? y2 : y1;
+    const int32_t right_column = x2 > x1 ? x2 - 1 : x1;
+    if (high < LAST_ROW && right_column < LAST_COLUMN) {
+        if (shallow) {
+            store_clear_columns<BYTES, DOWN, true>(ink, line, first_row);
+        } else {
+            store_clear_columns<BYTES, DOWN, false>(ink, line, first_row);
+        }
+    } else {
+        store_edge_columns<BYTES, DOWN>(ink, line, x2, first_row);
+    }
+}
+
+#endif
+
 // Both ends are on the screen. Columns go in the direction of travel, one span each from the
 // line's row at the column to its row at the next column; the order matters, since a span's
 // shadow may cover the span drawn just before it. Inline, as a call of its own is a noticeable
@@ -218,6 +295,15 @@ inline void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_
     if (store_straight_line<BYTES>(ink, x1, y1, x2, y2)) {
         return;
     }
+#if ORBITSHARD_INTEGER_ROWS
+    const int32_t rows = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool shallow = rows < (x2 > x1 ? x2 - x1 : x1 - x2);
+    if (y2 > y1) {
+        store_sloped<BYTES, true>(ink, x1, y1, x2, y2, shallow);
+    } else {
+        store_sloped<BYTES, false>(ink, x1, y1, x2, y2, shallow);
+    }
+#else
     const float m = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
     const float b = static_cast<float>(y1) - m * static_cast<float>(x1);
     const int32_t rows = y2 > y1 ? y2 - y1 : y1 - y2;
@@ -227,6 +313,7 @@ inline void rasterise(const Ink &ink, int32_t x1, int32_t y1, int32_t x2, int32_
     } else {
         store_sloped<BYTES, false>(ink, b, m, x1, x2, shallow);
     }
+#endif
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include <strings.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,14 @@ constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_CHUNK_SIZE = 256;
 const char WINDOW_TITLE[] = "Orbitshard";
 constexpr int FATAL_STATUS = 1;
+// What a message quotes where SDL left no error text of its own.
+const char NO_SDL_REASON[] = "(SDL gave no reason)";
+// SDL's error texts are held to this size, its own limit.
+constexpr int SDL_ERROR_SIZE = 1024;
+// Classic SDL 1.2's drivers that draw the game as letters in the terminal, which it falls back
+// on when no display can be reached.
+const char *const TEXT_MODE_DRIVERS[] = {"aalib", "caca"};
+constexpr int DRIVER_NAME_SIZE = 32;
 
 bool audio_open; // Mix_OpenAudio has succeeded
 int fullscreen_requested; // 0 once the full-screen mode has been refused
@@ -51,8 +62,9 @@ Uint32 start_up_seed()
 // thread must be stopped first, or it goes on calling into libraries that exit() is already
 // unloading, and the process crashes instead of ending with status 1. A player who started the
 // game from a terminal is told where the message is instead of being left with silence, and
-// plainly when the whole data folder is missing (the game started in the wrong directory).
-[[noreturn]] void exit_fatally()
+// plainly when the whole data folder is missing (the game started in the wrong directory); a
+// reason given here is told there in place of the log's name.
+[[noreturn]] void exit_fatally(const char *reason = nullptr)
 {
     if (audio_open) {
         Mix_CloseAudio();
@@ -60,13 +72,23 @@ Uint32 start_up_seed()
     char dir[PATH_MAX];
     const char *cwd = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
     struct stat media {};
-    if (stat(MEDIA_DIR, &media) != 0 || !S_ISDIR(media.st_mode)) {
+    if (reason != nullptr) {
+        if (log_stream != stderr) {
+            fprintf(stderr, "orbitshard: %s\n", reason);
+        }
+    } else if (stat(MEDIA_DIR, &media) != 0 || !S_ISDIR(media.st_mode)) {
         fprintf(stderr, "orbitshard: could not start: the data folder is missing; it was looked for"
                         " at %s/%s\n", cwd, MEDIA_DIR);
     } else if (log_stream != stderr) {
         fprintf(stderr, "orbitshard: could not start; see %s/%s\n", cwd, LOG_FILE_NAME);
     }
     exit(FATAL_STATUS);
+}
+
+const char *sdl_reason()
+{
+    const char *text = SDL_GetError();
+    return text[0] != '\0' ? text : NO_SDL_REASON;
 }
 
 // Writes a formatted headline, then SDL's own error text in the program's fixed wording. Each
@@ -79,7 +101,7 @@ Uint32 start_up_seed()
     vfprintf(log_stream, headline, args);
     va_end(args);
     // "occured" is the message's own spelling, kept on purpose.
-    fprintf(log_stream, "The Simple DirectMedia error that occured was:\n%s\n\n", SDL_GetError());
+    fprintf(log_stream, "The Simple DirectMedia error that occured was:\n%s\n\n", sdl_reason());
 }
 
 // A depth of 0 from SDL_VideoModeOK means the mode cannot be had at all.
@@ -181,13 +203,20 @@ void open_audio()
 {
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_AUDIO) < 0) {
-        fprintf(log_stream, "Unable to initialize SDL_AUDIO: %s\n", SDL_GetError());
+        fprintf(log_stream, "Unable to initialize SDL_AUDIO: %s\n", sdl_reason());
         sound_enabled = 0;
         return;
     }
+    // Classic SDL 1.2 starts its audio without a device, leaving the reason as its error text,
+    // and then fails to open the device with no text of its own: that reason is kept for it.
+    char start_reason[SDL_ERROR_SIZE];
+    snprintf(start_reason, sizeof start_reason, "%s", SDL_GetError());
     // The message names 22050 Hz; the device has always been opened at 16000 Hz.
     SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) < 0) {
+        if (SDL_GetError()[0] == '\0' && start_reason[0] != '\0') {
+            SDL_SetError("%s", start_reason);
+        }
         log_sdl_error("\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.\n");
         sound_enabled = 0;
         return;
@@ -213,6 +242,29 @@ void open_audio()
     }
 }
 
+// Classic SDL 1.2 with no display in reach plays in the terminal as letters, unless told
+// otherwise the game refuses that: the player would see a blur of characters, or nothing.
+void refuse_text_mode()
+{
+    char driver[DRIVER_NAME_SIZE];
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) {
+        return;
+    }
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    for (const char *text_mode : TEXT_MODE_DRIVERS) {
+        if (strcmp(driver, text_mode) == 0 &&
+            (asked == nullptr || strcasecmp(asked, driver) != 0)) {
+            char reason[SDL_ERROR_SIZE];
+            snprintf(reason, sizeof reason,
+                     "no display could be reached, and SDL offered only its text-mode video"
+                     " driver \"%s\"; set SDL_VIDEODRIVER=%s to play in the terminal all the same",
+                     driver, driver);
+            fprintf(log_stream, "\nError: %s\n", reason);
+            exit_fatally(reason);
+        }
+    }
+}
+
 } // namespace
 
 void init_media()
@@ -227,6 +279,7 @@ void init_media()
         log_sdl_error("\nError: I could not initialize video!\n");
         exit_fatally();
     }
+    refuse_text_mode();
     open_joystick();
     set_window_caption_and_icon();
     open_screen();

@@ -18,6 +18,9 @@
 
 InputState input_state;
 const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+const char PAD_LEFT_OUT_WARNING[] =
+    "\nWarning: The joystick is left out: this SDL does not tell which of its controls is"
+    " which; the SDL 1.2 compatibility library does.\n";
 
 namespace {
 
@@ -80,40 +83,35 @@ SDLKey start_key(InputContext context)
 }
 
 // The pad's own events: the library may deliver them besides the state, and the state counts.
+// A joystick left out gives none at all.
 bool from_pad(const SDL_Event &event)
 {
-    if (input_state.pad == nullptr) {
+    if (input_state.pad == nullptr && !input_state.joystick_left_out) {
         return false;
     }
+    const bool left_out = input_state.joystick_left_out;
     switch (event.type) {
     case SDL_JOYAXISMOTION:
-        return event.jaxis.which == input_state.pad_index;
+        return left_out || event.jaxis.which == input_state.pad_index;
     case SDL_JOYBALLMOTION:
-        return event.jball.which == input_state.pad_index;
+        return left_out || event.jball.which == input_state.pad_index;
     case SDL_JOYHATMOTION:
-        return event.jhat.which == input_state.pad_index;
+        return left_out || event.jhat.which == input_state.pad_index;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        return event.jbutton.which == input_state.pad_index;
+        return left_out || event.jbutton.which == input_state.pad_index;
     default:
         return false;
     }
 }
 
+// Any loss counts, whatever came before it: classic SDL 1.2 posts no gain when the window first
+// has the focus, so a rule that waited for one would never act there.
 void note_focus(const SDL_Event &event, InputContext context)
 {
-    const FocusChange change = HANDHELD ? FOCUS_UNCHANGED : focus_change(event);
-    if (change == FOCUS_UNCHANGED) {
-        return;
-    }
-    if (change == FOCUS_GAINED) {
-        input_state.had_focus = true;
-        return;
-    }
-    if (input_state.had_focus && context == INPUT_PLAY) {
+    if (!HANDHELD && context == INPUT_PLAY && focus_change(event) == FOCUS_LOST) {
         add_pending(key_press(SDLK_ESCAPE));
     }
-    input_state.had_focus = false;
 }
 
 // The library lists the pads only when its joystick subsystem starts, so a pad connected later is
@@ -189,9 +187,20 @@ void prepare_pad()
 
 void start_pad(SDL_Joystick *opened)
 {
-    const PadNumbering *numbering = HANDHELD ? nullptr : pad_numbering();
-    if (numbering == nullptr || opened == nullptr ||
-        SDL_JoystickNumButtons(opened) < numbering->min_buttons ||
+    if (HANDHELD || opened == nullptr) {
+        return;
+    }
+    // Classic SDL 1.2 numbers a pad's controls as the pad's maker and the kernel's driver did,
+    // which says nothing of which is which: read as the handheld's buttons, an ordinary pad
+    // would leave the game and thrust where it means to fire, and never fire at all. The
+    // compatibility library leaves out the pads it does not know, and here none is known.
+    const PadNumbering *numbering = pad_numbering();
+    if (numbering == nullptr) {
+        input_state.joystick_left_out = true;
+        fputs(PAD_LEFT_OUT_WARNING, log_stream);
+        return;
+    }
+    if (SDL_JoystickNumButtons(opened) < numbering->min_buttons ||
         SDL_JoystickNumAxes(opened) < numbering->min_axes) {
         return;
     }

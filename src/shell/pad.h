@@ -17,7 +17,7 @@ struct InputState {
     SDL_Joystick *pad;   // the joystick read as a pad; null: every joystick event counts as it is
     int pad_index;       // its joystick index, whose raw events the pad's state replaces
     PadState pad_state;  // what it held at the last reading
-    bool had_focus;      // the window gained the input focus and has not lost it since
+    bool joystick_left_out; // classic SDL 1.2 on the desktop: the joystick's events are dropped
 };
 
 extern InputState input_state; // kept for the whole run, across both loops
@@ -30,12 +30,15 @@ void prepare_pad();
 extern const char GAME_CONTROLLERS_HINT[];
 
 // With the joystick just opened (or null): it becomes the pad when the library presents it so.
+// On the desktop with classic SDL 1.2 it is left out instead, with PAD_LEFT_OUT_WARNING in the
+// log.
 void start_pad(SDL_Joystick *opened);
+extern const char PAD_LEFT_OUT_WARNING[];
 
 // SDL_PollEvent for the loops. After SDL's queue come the pad's presses and releases of that
 // frame, as the handheld's SDL_JOYBUTTONDOWN and SDL_JOYBUTTONUP, and Start as an SDL_KEYDOWN
-// of Space or Escape by `context`; on the desktop a loss of the focus the window had in play
-// comes as an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
+// of Space or Escape by `context`; on the desktop a loss of the window's focus in play comes as
+// an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
 // reads the pad afresh at the next call. On the title screen of a desktop without a joystick,
 // it looks for a newly connected one now and then.
 int poll_input(SDL_Event *event, InputContext context);

@@ -1,8 +1,10 @@
 // test_pad.cpp -- a desktop pad read as the handheld's buttons, on the scripted harness: the table
 // from each source to its button, the axes' hysteresis, a button held by any of its sources, the
-// pad's own events not counted twice, Start on the title and in play, and a window's lost focus.
+// pad's own events not counted twice, Start on the title and in play, a window's lost focus, and
+// a joystick on classic SDL 1.2 left out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,19 @@
 #include "game/world.h"
 #include "harness.h"
 #include "shell/buttons.h"
+#include "shell/log.h"
 #include "shell/pad.h"
 #include "title/title.h"
+
+// Set by a test: the linked library reports itself as classic SDL 1.2, whose last release was
+// 1.2.15.
+bool classic_library = false;
+extern "C" const SDL_version *__real_SDL_Linked_Version(void);
+extern "C" const SDL_version *__wrap_SDL_Linked_Version(void)
+{
+    static const SDL_version classic = {1, 2, 15};
+    return classic_library ? &classic : __real_SDL_Linked_Version();
+}
 
 namespace {
 
@@ -320,7 +333,8 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
     };
     const Case cases[] = {
         {"focus had, then lost", {{2, focus_event(1)}, {5, focus_event(0)}}, 0, 5},
-        {"never had", {{5, focus_event(0)}}, 1, 30},
+        // Classic SDL 1.2 posts no gain when the window first has the focus.
+        {"lost with no gain before", {{5, focus_event(0)}}, 0, 5},
         {"lost twice", {{2, focus_event(1)}, {5, focus_event(0, SDL_APPINPUTFOCUS | SDL_APPACTIVE)},
                         {6, focus_event(0)}}, 0, 5},
         {"lost and had again", {{2, focus_event(1)}, {5, focus_event(0)}, {5, focus_event(1)}},
@@ -340,16 +354,47 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
         EXPECT_EQ(resume_available, 1) << c.what;
     }
 
-    // Focus had on the title counts in play; lost on the title, it changes nothing there.
+    // Lost on the title, the focus changes nothing there, and play still leaves at a loss that
+    // follows no gain.
     harness::reset();
     harness::frame_limit = 100;
-    harness::at_frame(2, focus_event(1));
     harness::at_frame(3, focus_event(0));
-    harness::at_frame(4, focus_event(1));
     harness::at_frame(6, harness::key_down(SDLK_SPACE));
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(harness::flips, 6) << "the title screen stayed until Space";
     harness::at_frame(9, focus_event(0));
     EXPECT_EQ(run_game(), 0);
     EXPECT_EQ(harness::flips, 9);
+}
+
+// Classic SDL 1.2 says nothing of which of a pad's controls is which, so the desktop leaves its
+// joystick out, with a warning, instead of reading its numbers as the handheld's; the keyboard
+// plays as ever. The handheld's own SDL numbers its buttons as the game reads them.
+TEST_F(Pad, AJoystickOnClassicSdlIsLeftOutWithAWarning)
+{
+    if (ORBITSHARD_HANDHELD) {
+        GTEST_SKIP() << "the handheld's joystick gives the game's button numbers";
+    }
+    harness::reset();
+    FILE *log = tmpfile();
+    ASSERT_NE(log, nullptr);
+    log_stream = log;
+    classic_library = true;
+    int joystick_handle = 0; // never read: no call is made on a joystick that is left out
+    start_pad(reinterpret_cast<SDL_Joystick *>(&joystick_handle));
+    classic_library = false;
+    log_stream = nullptr;
+    rewind(log);
+    char text[256] = {};
+    const size_t length = fread(text, 1, sizeof text - 1, log);
+    fclose(log);
+    EXPECT_EQ(std::string(text, length), PAD_LEFT_OUT_WARNING);
+
+    harness::at_frame(2, harness::joy_down(BUTTON_A));
+    harness::at_frame(3, harness::joy_up(BUTTON_A));
+    harness::at_frame(4, harness::joy_down(BUTTON_SELECT));
+    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    harness::frame_limit = 8;
+    EXPECT_EQ(run_game(), 1) << "button 9 (Select) did not leave the game";
+    EXPECT_EQ(harness::shots_in_flight(), 1) << "the keyboard's shot only";
 }

@@ -1,4 +1,5 @@
-// test_window.cpp -- the window's caption and icon, set by the real start-up in a scratch directory.
+// test_window.cpp -- the real start-up in a scratch directory: the window's caption and icon,
+// the messages' error texts and the seed, and the faults only classic SDL 1.2 shows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,6 +31,50 @@ extern "C" int __wrap_SDL_NumJoysticks(void)
         SDL_SetError("%s", joystick_count_leftover_error);
     }
     return count;
+}
+
+// Set by a test: classic SDL 1.2's start-up as it is without a sound device (the audio starts,
+// leaving `classic_audio_start_error` behind, and its open fails with no text of its own), or
+// as it is without a display (its text-mode driver `classic_video_driver` is chosen; the player
+// asked for it by name when `classic_driver_asked`).
+bool classic_audio_without_device = false;
+const char *classic_audio_start_error = nullptr;
+const char *classic_video_driver = nullptr;
+bool classic_driver_asked = false;
+
+extern "C" int __real_SDL_Init(Uint32 flags);
+extern "C" int __wrap_SDL_Init(Uint32 flags)
+{
+    if (classic_audio_without_device && (flags & SDL_INIT_AUDIO) != 0) {
+        if (classic_audio_start_error != nullptr) {
+            SDL_SetError("%s", classic_audio_start_error);
+        }
+        return 0;
+    }
+    const int result = __real_SDL_Init(flags);
+    if (classic_driver_asked && (flags & SDL_INIT_VIDEO) != 0) {
+        setenv("SDL_VIDEODRIVER", classic_video_driver, 1);
+    }
+    return result;
+}
+
+extern "C" int __real_Mix_OpenAudio(int rate, Uint16 format, int channels, int chunk_size);
+extern "C" int __wrap_Mix_OpenAudio(int rate, Uint16 format, int channels, int chunk_size)
+{
+    if (classic_audio_without_device) {
+        return -1;
+    }
+    return __real_Mix_OpenAudio(rate, format, channels, chunk_size);
+}
+
+extern "C" char *__real_SDL_VideoDriverName(char *name, int size);
+extern "C" char *__wrap_SDL_VideoDriverName(char *name, int size)
+{
+    if (classic_video_driver != nullptr) {
+        snprintf(name, static_cast<size_t>(size), "%s", classic_video_driver);
+        return name;
+    }
+    return __real_SDL_VideoDriverName(name, size);
 }
 
 namespace {
@@ -84,11 +129,15 @@ protected:
 
     // Runs the real start-up in a child process, so that every run meets SDL fresh, and returns
     // everything it wrote to the log; the caption it set is left in `title_` and `icon_name_`,
-    // the first rand() after it in `first_draw_`.
-    std::string start_up()
+    // the first rand() after it in `first_draw_`. A start-up that ends the process must end it
+    // with `expected_status`; what it told the terminal is left in `terminal_`.
+    std::string start_up(int expected_status = 0)
     {
         const pid_t child = fork();
         if (child == 0) {
+            if (freopen("terminal.txt", "w", stderr) == nullptr) {
+                _exit(2);
+            }
             log_stream = fopen("log.txt", "w+");
             init_media();
             fclose(log_stream);
@@ -102,16 +151,22 @@ protected:
         }
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected_status)
+            << "status " << status;
         std::ifstream caption("caption.txt");
         std::getline(caption, title_);
         std::getline(caption, icon_name_);
         caption >> first_draw_;
+        std::ifstream terminal("terminal.txt");
+        std::stringstream told;
+        told << terminal.rdbuf();
+        terminal_ = told.str();
         std::ifstream log("log.txt");
         std::stringstream text;
         text << log.rdbuf();
         unlink("caption.txt");
         unlink("log.txt");
+        unlink("terminal.txt");
         return text.str();
     }
 
@@ -121,6 +176,7 @@ protected:
     const ScopedEnv every_mode_{"SDL12COMPAT_MAX_VIDMODE", nullptr};
     std::string title_;
     std::string icon_name_;
+    std::string terminal_;
     int first_draw_ = -1;
 };
 
@@ -192,6 +248,58 @@ TEST_F(WindowStartup, SeedIsTheRunningTicksOrElseTheWallClockMilliseconds)
         start_up();
         harness::virtual_clock = false;
         EXPECT_EQ(first_draw_, harness::rand_tape(c.seed, 1)[0]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Without a sound device the warning quotes a reason: the one classic SDL left when its audio
+// started, or else plainly none, never an empty line.
+TEST_F(WindowStartup, NoSoundDeviceOnClassicSdlLogsTheReasonOrSaysThereIsNone)
+{
+    const char headline[] = "\nWarning: I could not set up audio for 22050 Hz 16-bit stereo.\n"
+                            "The Simple DirectMedia error that occured was:\n";
+    const struct {
+        const char *start_error;
+        const char *quoted;
+    } cases[] = {
+        {"No available audio device", "No available audio device"},
+        {nullptr, "(SDL gave no reason)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quoted);
+        classic_audio_without_device = true;
+        classic_audio_start_error = c.start_error;
+        const std::string log = start_up();
+        classic_audio_without_device = false;
+        classic_audio_start_error = nullptr;
+        EXPECT_NE(log.find(std::string(headline) + c.quoted + "\n\n"), std::string::npos) << log;
+    }
+}
+
+// Classic SDL 1.2 with no display in reach falls back on a driver that draws letters in the
+// terminal: refused in one line, status 1, unless the player named that driver.
+TEST_F(WindowStartup, TextModeVideoDriverIsRefusedUnlessAskedFor)
+{
+    for (const char *driver : {"caca", "aalib"}) {
+        SCOPED_TRACE(driver);
+        classic_video_driver = driver;
+        const std::string log = start_up(1);
+        const std::string reason = std::string("no display could be reached, and SDL offered only "
+                                               "its text-mode video driver \"") +
+                                   driver + "\"; set SDL_VIDEODRIVER=" + driver +
+                                   " to play in the terminal all the same";
+        EXPECT_EQ(terminal_, "orbitshard: " + reason + "\n");
+        EXPECT_EQ(log, "\nError: " + reason + "\n");
+
+        classic_driver_asked = true;
+        const std::string asked_log = start_up(0);
+        classic_driver_asked = false;
+        classic_video_driver = nullptr;
+        EXPECT_EQ(asked_log.find("text-mode"), std::string::npos) << asked_log;
+        EXPECT_EQ(title_, "Orbitshard") << "asked for, the driver plays";
     }
 }
 
