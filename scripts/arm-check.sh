@@ -26,7 +26,9 @@ ARCH=armel
 # emulation, Xvfb, xdotool and ImageMagick miss the end-to-end tests' time limits), and no page
 # of the browser build nor a browser to play it in; the lint tools, which check the source and
 # not the platform, are not installed there.
-EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*" "lint.*")
+# The exhaustive check of the integer rows is asked for by name (ORBITSHARD_EXHAUSTIVE_ROWS=1):
+# it takes minutes natively, and its sampled form runs in every suite.
+EXPECTED_SKIPS=("e2e.*" frame_cost.targets "web.*" "lint.*" IntegerRows.EveryLineOnTheScreenGivesTheFloatStepsRows)
 SOURCE_IN_ROOT=/orbitshard
 BUILD_IN_ROOT=/var/tmp/orbitshard-build
 # The suites run there, each a configure preset of CMakePresets.json. AddressSanitizer cannot run
