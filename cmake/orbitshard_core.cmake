@@ -64,6 +64,8 @@ add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:o
 # loses the focus; a desktop build reads a pad SDL knows as those buttons.
 option(ORBITSHARD_HANDHELD "Build for the GP2X handheld: no pad translation, no focus rule" OFF)
 target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_HANDHELD=$<BOOL:${ORBITSHARD_HANDHELD}>)
+# What --version prints: the game project's version (the fuzzers' project has none).
+target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_VERSION="${orbitshard_VERSION}")
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC ${ORBITSHARD_SDL_TARGETS})
 # On an X display a window reached with Alt+Enter is centred through Xlib; a system without X11

@@ -21,6 +21,20 @@ orbitshard_need_display() {
     fi
 }
 
+# orbitshard_answers_at_once [ARGUMENT...]: whether the game's arguments ask it only to print
+# something and end (--help, --version, or an option it does not know, which it refuses), which
+# needs neither a display nor the player's directory. Words after -- are no options.
+orbitshard_answers_at_once() {
+    for argument in "$@"; do
+        case $argument in
+            --) return 1 ;;
+            --window | -) ;;
+            -*) return 0 ;;
+        esac
+    done
+    return 1
+}
+
 # Whether the X display answers, within a few seconds; where there is no X tool to ask, it is
 # taken to.
 orbitshard_display_answers() {
@@ -80,9 +94,10 @@ orbitshard_window_settings() {
     fi
     in_window=no
     for argument in "$@"; do
-        if [ "$argument" = --window ]; then
-            in_window=yes
-        fi
+        case $argument in
+            --) break ;;
+            --window) in_window=yes ;;
+        esac
     done
     window_manager=yes
     if [ -n "${DISPLAY:-}" ] && ! orbitshard_window_manager_runs; then

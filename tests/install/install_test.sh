@@ -152,7 +152,7 @@ play() {
     prefix=$1 dir=$2
     shift 2
     rm -f "$dir/stderr.txt"
-    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" --any-argument &
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" any-argument &
     pid=$!
     if ! wait_until_up "$pid" "$dir"; then
         kill -KILL "$pid" 2>/dev/null || true
@@ -415,6 +415,34 @@ check_launcher_race() {
     rm -rf "$root"
 }
 
+# --help, --version and an unknown option are answered at once, with no display, no HOME and a
+# game that would fail to start: nothing is made, and the game's status comes back.
+check_launcher_options() {
+    root=$work/launcher-options
+    rm -rf "$root"
+    mkdir -p "$root"
+    install_into "$root/prefix" "" "$root/manifest"
+    launcher=$root/prefix/$bin_dir/orbitshard
+    while IFS='|' read -r arguments status output error; do
+        [ -n "$arguments" ] || continue
+        got=0
+        # $arguments holds words, split on purpose.
+        # shellcheck disable=SC2086
+        (cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY -u HOME -u XDG_DATA_HOME \
+            SDL_VIDEODRIVER=no-such-driver "$launcher" $arguments >"$root/out" 2>"$root/err") || got=$?
+        [ "$got" -eq "$status" ] || fail "$arguments: status $got, not $status: $(cat "$root/err")"
+        [ "$(head -n 1 "$root/out")" = "$output" ] || fail "$arguments: printed $(cat "$root/out")"
+        [ "$(head -n 1 "$root/err")" = "$error" ] || fail "$arguments: said $(cat "$root/err")"
+        left=$(cd "$root" && find . -mindepth 1 ! -path './prefix*' ! -name manifest\* ! -name out ! -name err)
+        [ -z "$left" ] || fail "$arguments: left behind: $left"
+    done <<EOF_OPTIONS
+--help|0|Usage: orbitshard [--window]|
+--window --version|0|orbitshard $(sed -n 's/^project(orbitshard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")|
+--bogus|2||orbitshard: unknown option --bogus
+EOF_OPTIONS
+    rm -rf "$root"
+}
+
 case $case_name in
     stage) check_stage ;;
     desktop_entry) check_desktop_entry ;;
@@ -426,5 +454,6 @@ case $case_name in
     launcher_window) check_launcher_window ;;
     launcher_environment) check_launcher_environment ;;
     launcher_race) check_launcher_race ;;
+    launcher_options) check_launcher_options ;;
     *) fail "unknown case $case_name" ;;
 esac
