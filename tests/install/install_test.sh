@@ -415,6 +415,27 @@ check_launcher_race() {
     rm -rf "$root"
 }
 
+# The README's own per-user installation, into the prefix ~/.local, whose share/orbitshard is the
+# player's directory: it plays, freshly and after a package was purged and left the player's
+# link dangling, and the link and the media never share a path.
+check_launcher_home_prefix() {
+    root=$work/launcher-home-prefix
+    rm -rf "$root"
+    for left in none dangling; do
+        home=$root/$left
+        player=$home/.local/share/orbitshard
+        if [ "$left" = dangling ]; then
+            mkdir -p "$player"
+            ln -s "$root/purged/usr/share/games/orbitshard/data" "$player/data"
+        fi
+        install_into "$home/.local" "" "$root/$left.manifest" ||
+            fail "$left: the installation into $home/.local failed"
+        play "$home/.local" "$player" HOME="$home"
+        [ -f "$home/.local/$media_dir/images/redspot-e.bmp" ] || fail "$left: the media are not installed"
+    done
+    rm -rf "$root"
+}
+
 # --help, --version and an unknown option are answered at once, with no display, no HOME and a
 # game that would fail to start: nothing is made, and the game's status comes back.
 check_launcher_options() {
@@ -455,5 +476,6 @@ case $case_name in
     launcher_environment) check_launcher_environment ;;
     launcher_race) check_launcher_race ;;
     launcher_options) check_launcher_options ;;
+    launcher_home_prefix) check_launcher_home_prefix ;;
     *) fail "unknown case $case_name" ;;
 esac
