@@ -294,6 +294,75 @@ EOF_CASES
     rm -rf "$root"
 }
 
+# await_game_without_saving LAUNCHER WHAT OUTPUT: waits until the game a launcher that plays
+# without saving started is up, and leaves its directory in `game_dir`. The launcher stays to
+# clean up: the game is its child, in a directory of its own, and the one child whose directory
+# holds the log (the launcher's other children come and go, and a slow machine, an emulated one
+# above all, may show one of them first).
+await_game_without_saving() {
+    tries=0
+    game_dir=
+    while :; do
+        kill -0 "$1" 2>/dev/null || fail "$2: the launcher ended: $(cat "$3")"
+        tries=$((tries + 1))
+        [ "$tries" -lt 300 ] || fail "$2: the game did not come up"
+        for child in $(cat "/proc/$1/task/$1/children" 2>/dev/null || true); do
+            cwd=$(readlink "/proc/$child/cwd" 2>/dev/null) || continue
+            if [ -f "$cwd/stderr.txt" ] && wait_until_up "$child" "$cwd"; then
+                game_dir=$cwd
+            fi
+        done
+        [ -z "$game_dir" ] || break
+        sleep 0.1
+    done
+}
+
+# A player's directory that holds a saved game but cannot be written (as an ordinary player has
+# it; root, whom no mode stops, plays as nobody): the game runs without saving on a copy of that
+# saved game, so its high score shows, the launcher says once that nothing will be kept, and the
+# player's files are as they were.
+check_launcher_read_only_dir() {
+    [ -r /proc/self/stat ] || skip "no /proc to find the game under the launcher"
+    as_player=
+    if [ "$(id -u)" -eq 0 ]; then
+        id nobody >/dev/null 2>&1 || skip "there is no user nobody to play as"
+        command -v setpriv >/dev/null 2>&1 || skip "setpriv is not installed (util-linux)"
+        as_player="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+    fi
+    # Below the system's temporary directory, which every user can reach.
+    root=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-read-only.XXXXXX")
+    chmod 755 "$root"
+    if [ -n "$as_player" ] && ! $as_player test -x "$root"; then
+        rm -rf "$root"
+        skip "nobody cannot reach the temporary directory ${TMPDIR:-/tmp}"
+    fi
+    mkdir -m 1777 "$root/tmp"
+    install_into "$root/prefix" "" "$root/manifest"
+    launcher=$root/prefix/$bin_dir/orbitshard
+    player=$root/home/.local/share/orbitshard
+    play "$root/prefix" "$player" HOME="$root/home"
+    chmod 644 "$player/orbitshard-state.dat"
+    chmod 555 "$player"
+    (cd "$player" && ls -l --time-style=+%s.%N) >"$root/before"
+    # $as_player holds words, split on purpose.
+    # shellcheck disable=SC2086
+    env -u XDG_DATA_HOME HOME="$root/home" TMPDIR="$root/tmp" $as_player "$launcher" 2>"$root/out" &
+    pid=$!
+    trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
+    await_game_without_saving "$pid" "read-only player's directory" "$root/out"
+    cmp "$player/orbitshard-state.dat" "$game_dir/orbitshard-state.dat" ||
+        fail "the game did not get the player's saved game"
+    close_game "$pid" || fail "the launcher ended with status $?: $(cat "$root/out")"
+    trap - EXIT
+    [ "$(cat "$root/out")" = "orbitshard: cannot write in $player; playing without saving: the scores and the game in progress will not be kept" ] ||
+        fail "not said once: $(cat "$root/out")"
+    (cd "$player" && ls -l --time-style=+%s.%N) >"$root/after"
+    diff "$root/before" "$root/after" || fail "the player's directory changed"
+    [ -z "$(ls -A "$root/tmp")" ] || fail "left behind: $(ls -A "$root/tmp")"
+    chmod 755 "$player"
+    rm -rf "$root"
+}
+
 # The launcher's environment, each case with what it must say and whether the game then runs:
 # no display, no home, XDG_DATA_HOME that XDG says to ignore, a home where nothing can be made.
 check_launcher_environment() {
@@ -358,24 +427,7 @@ EOF_REFUSALS
     pid=$!
     # A failure below must not leave the game running: the launcher passes a TERM on to it.
     trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
-    # The launcher stays to clean up: the game is its child, in a directory of its own, and the
-    # one child whose directory holds the log (the launcher's other children come and go, and a
-    # slow machine, an emulated one above all, may show one of them first).
-    tries=0
-    game=
-    while :; do
-        kill -0 "$pid" 2>/dev/null || fail "read-only home: the launcher ended: $(cat "$root/out")"
-        tries=$((tries + 1))
-        [ "$tries" -lt 300 ] || fail "read-only home: the game did not come up"
-        for child in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true); do
-            cwd=$(readlink "/proc/$child/cwd" 2>/dev/null) || continue
-            if [ -f "$cwd/stderr.txt" ] && wait_until_up "$child" "$cwd"; then
-                game=$child
-            fi
-        done
-        [ -z "$game" ] || break
-        sleep 0.1
-    done
+    await_game_without_saving "$pid" "read-only home" "$root/out"
     close_game "$pid" || fail "read-only home: the launcher ended with status $?: $(cat "$root/out")"
     trap - EXIT
     grep -q "^orbitshard: cannot create $root/home/.local/share/orbitshard; playing without saving" \
@@ -477,5 +529,6 @@ case $case_name in
     launcher_race) check_launcher_race ;;
     launcher_options) check_launcher_options ;;
     launcher_home_prefix) check_launcher_home_prefix ;;
+    launcher_read_only_dir) check_launcher_read_only_dir ;;
     *) fail "unknown case $case_name" ;;
 esac
