@@ -102,6 +102,10 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/icons/orbitshard.svg"
     RENAME "${ORBITSHARD_APP_ID}.svg"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
+# Where the project is published, with its screenshots (docs/title.png, docs/play.png) below
+# it; the software centres show both. The project owns no domain yet, hence "invalid" again.
+set(ORBITSHARD_HOMEPAGE "https://orbitshard.invalid/" CACHE STRING
+    "The project's web page, ending in /, below which docs/title.png and docs/play.png lie")
 configure_file("${PROJECT_SOURCE_DIR}/dist/orbitshard.metainfo.xml.in"
     "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml"

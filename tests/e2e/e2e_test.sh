@@ -576,6 +576,12 @@ case_window_settings() {
     window_size=960x720
     await "$scratch/window-title.bmp" title
     expect_centred
+    # A dock finds the running game under its menu entry by the window's class.
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix"/share/applications/*.desktop)
+    find_window || fail "no window"
+    xprop -id "$window" WM_CLASS | grep -qF ", \"$wm_class\"" ||
+        fail "the window's class is not the menu entry's $wm_class: $(xprop -id "$window" WM_CLASS)"
     await_pointer_free
     switch_to 1280x960 "$scratch/window-full.bmp" title
     switch_to 960x720 "$scratch/window-again.bmp" title

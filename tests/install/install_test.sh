@@ -77,6 +77,19 @@ check_stage() {
     desktop=$stage/usr/share/applications/$app_id.desktop
     grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\"" "$desktop" || fail "Exec is not the launcher: $desktop"
     grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
+    grep -qx "StartupWMClass=orbitshard" "$desktop" || fail "no StartupWMClass: $desktop"
+    # The action, in its own group, starts the launcher in a window.
+    sed -n '/^\[Desktop Action window\]$/,/^\[/p' "$desktop" >"$work/action"
+    grep -qx "Name=Play in a window" "$work/action" || fail "no action to play in a window: $desktop"
+    grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\" --window" "$work/action" ||
+        fail "the window action does not start the launcher with --window: $desktop"
+    metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
+    grep -q '<url type="homepage">https://' "$metainfo" || fail "no project URL: $metainfo"
+    for picture in title play; do
+        grep -q "<image type=\"source\"[^>]*>https://.*/docs/$picture.png</image>" "$metainfo" ||
+            fail "no screenshot docs/$picture.png: $metainfo"
+        [ -f "$source/docs/$picture.png" ] || fail "docs/$picture.png, a screenshot, is missing"
+    done
 }
 
 check_desktop_entry() {
