@@ -376,6 +376,35 @@ check_launcher_read_only_dir() {
     rm -rf "$root"
 }
 
+# How the picture is presented, as the launcher and play.sh choose it: SDL's software renderer
+# into the window's X framebuffer where SDL uses X11, nothing elsewhere, and the player's own
+# settings, even empty ones, left alone.
+check_presentation_settings() {
+    root=$work/presentation-settings
+    rm -rf "$root"
+    make_fake_x_tools "$root/fake-x"
+    while IFS='|' read -r what settings expected; do
+        [ -n "$what" ] || continue
+        # $settings holds NAME=VALUE words, split on purpose; the inner script's are its own.
+        # shellcheck disable=SC2086,SC2016
+        got=$(env -u DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION \
+            -u WAYLAND_DISPLAY PATH="$root/fake-x:$PATH" FAKE_WM=yes FAKE_DISPLAY=1920x1080 \
+            $settings sh -c '. "$1"; orbitshard_window_settings
+                echo "${SDL_RENDER_DRIVER-unset}/${SDL_FRAMEBUFFER_ACCELERATION-unset}"' \
+            sh "$source/dist/launch-settings.sh")
+        [ "$got" = "$expected" ] || fail "$what: SDL got '$got' (renderer/framebuffer acceleration), not '$expected'"
+    done <<'EOF_CASES'
+an X display|DISPLAY=:7|software/0
+X11 named|DISPLAY=:7 SDL_VIDEODRIVER=x11|software/0
+Wayland named|DISPLAY=:7 WAYLAND_DISPLAY=wayland-0 SDL_VIDEODRIVER=wayland|unset/unset
+a console|SDL_VIDEODRIVER=kmsdrm|unset/unset
+no display at all|SDL_VIDEODRIVER=x11|unset/unset
+the player's renderer|DISPLAY=:7 SDL_RENDER_DRIVER=opengl|opengl/0
+the player's empty setting|DISPLAY=:7 SDL_FRAMEBUFFER_ACCELERATION=|software/
+EOF_CASES
+    rm -rf "$root"
+}
+
 # The launcher's environment, each case with what it must say and whether the game then runs:
 # no display, no home, XDG_DATA_HOME that XDG says to ignore, a home where nothing can be made.
 check_launcher_environment() {
@@ -543,5 +572,6 @@ case $case_name in
     launcher_options) check_launcher_options ;;
     launcher_home_prefix) check_launcher_home_prefix ;;
     launcher_read_only_dir) check_launcher_read_only_dir ;;
+    presentation_settings) check_presentation_settings ;;
     *) fail "unknown case $case_name" ;;
 esac
