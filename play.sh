@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=dist/launch-settings.sh
 . dist/launch-settings.sh
-orbitshard_need_display ./play.sh
+# --help, --version and an unknown option are answered by the game with no display.
+if ! orbitshard_answers_at_once "$@"; then
+    orbitshard_need_display ./play.sh
+fi
 scripts/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORBITSHARD_TESTS=OFF >/dev/null
 cmake --build build --target orbitshard -j"$(nproc)"

@@ -10,9 +10,15 @@ set(ORBITSHARD_APP_ID "invalid.orbitshard.Orbitshard")
 set(ORBITSHARD_INSTALL_COMPONENT orbitshard)
 
 set(ORBITSHARD_GAME_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orbitshard")
-# A distribution may keep a game's media apart from other programs' (Debian: share/games).
-set(ORBITSHARD_MEDIA_DIR "${CMAKE_INSTALL_DATADIR}/orbitshard/data" CACHE STRING
+# The media lie apart from share/orbitshard: with the prefix ~/.local that is the player's own
+# directory, where the launcher keeps its link `data` to them. A build tree configured when the
+# media went to share/orbitshard/data, that very link's path, is moved to the new place.
+set(orbitshard_media_default "${CMAKE_INSTALL_DATADIR}/games/orbitshard/data")
+set(ORBITSHARD_MEDIA_DIR "${orbitshard_media_default}" CACHE STRING
     "Where the media go, relative to the prefix")
+if(ORBITSHARD_MEDIA_DIR STREQUAL "${CMAKE_INSTALL_DATADIR}/orbitshard/data")
+    set_property(CACHE ORBITSHARD_MEDIA_DIR PROPERTY VALUE "${orbitshard_media_default}")
+endif()
 set(ORBITSHARD_ICON_DIR "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 set(ORBITSHARD_METAINFO_DIR "${CMAKE_INSTALL_DATADIR}/metainfo")
 set(ORBITSHARD_APPLICATIONS_DIR "${CMAKE_INSTALL_DATADIR}/applications")
@@ -96,6 +102,10 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/icons/orbitshard.svg"
     RENAME "${ORBITSHARD_APP_ID}.svg"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
 
+# Where the project is published, with its screenshots (docs/title.png, docs/play.png) below
+# it; the software centres show both. The project owns no domain yet, hence "invalid" again.
+set(ORBITSHARD_HOMEPAGE "https://orbitshard.invalid/" CACHE STRING
+    "The project's web page, ending in /, below which docs/title.png and docs/play.png lie")
 configure_file("${PROJECT_SOURCE_DIR}/dist/orbitshard.metainfo.xml.in"
     "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/dist/${ORBITSHARD_APP_ID}.metainfo.xml"

@@ -70,6 +70,8 @@ option(ORBITSHARD_INTEGER_ROWS "Sloped lines' rows from integers on any machine 
 if(ORBITSHARD_INTEGER_ROWS)
     target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_INTEGER_ROWS=1)
 endif()
+# What --version prints: the game project's version (the fuzzers' project has none).
+target_compile_definitions(orbitshard_core PRIVATE ORBITSHARD_VERSION="${orbitshard_VERSION}")
 target_include_directories(orbitshard_core PUBLIC ${ORBITSHARD_ROOT}/src)
 target_link_libraries(orbitshard_core PUBLIC ${ORBITSHARD_SDL_TARGETS})
 # On an X display a window reached with Alt+Enter is centred through Xlib; a system without X11

@@ -21,6 +21,20 @@ orbitshard_need_display() {
     fi
 }
 
+# orbitshard_answers_at_once [ARGUMENT...]: whether the game's arguments ask it only to print
+# something and end (--help, --version, or an option it does not know, which it refuses), which
+# needs neither a display nor the player's directory. Words after -- are no options.
+orbitshard_answers_at_once() {
+    for argument in "$@"; do
+        case $argument in
+            --) return 1 ;;
+            --window | -) ;;
+            -*) return 0 ;;
+        esac
+    done
+    return 1
+}
+
 # Whether the X display answers, within a few seconds; where there is no X tool to ask, it is
 # taken to.
 orbitshard_display_answers() {
@@ -69,9 +83,10 @@ orbitshard_window_scale() {
     echo "$scale"
 }
 
-# orbitshard_window_settings [ARGUMENT...]: the library's settings the player has not set (one
-# that is set at all, even empty, is left as it is). The arguments are the game's, which it
-# ignores; --window among them starts the game in a window instead of full screen.
+# orbitshard_window_settings [ARGUMENT...]: the settings of the library and of SDL below it that
+# the player has not set (one that is set at all, even empty, is left as it is). The arguments
+# are the game's; --window among them (before --) starts the game in a window instead of full
+# screen.
 orbitshard_window_settings() {
     if [ -z "${SDL12COMPAT_SCALE_METHOD+set}" ]; then
         # Sharp, blocky pixels keep the one-pixel lines and their shadows crisp; smooth scaling
@@ -80,9 +95,10 @@ orbitshard_window_settings() {
     fi
     in_window=no
     for argument in "$@"; do
-        if [ "$argument" = --window ]; then
-            in_window=yes
-        fi
+        case $argument in
+            --) break ;;
+            --window) in_window=yes ;;
+        esac
     done
     window_manager=yes
     if [ -n "${DISPLAY:-}" ] && ! orbitshard_window_manager_runs; then
@@ -92,6 +108,18 @@ orbitshard_window_settings() {
     if [ "$in_window" = yes ] && [ -z "${SDL12COMPAT_MAX_VIDMODE+set}" ]; then
         # No full-screen mode is then small enough, so the game opens a window.
         export SDL12COMPAT_MAX_VIDMODE=320x200
+    fi
+    # On X11 the picture is scaled by SDL's software renderer straight into the window's X
+    # framebuffer: the same sharp picture as through OpenGL at a fifth of the CPU or less where
+    # OpenGL is Mesa's software renderer, as on machines without a GPU driver (docs/window.md).
+    # Other drivers (Wayland, a console) have no such framebuffer and keep their own way.
+    if [ "${SDL_VIDEODRIVER:-x11}" = x11 ] && [ -n "${DISPLAY:-}" ]; then
+        if [ -z "${SDL_RENDER_DRIVER+set}" ]; then
+            export SDL_RENDER_DRIVER=software
+        fi
+        if [ -z "${SDL_FRAMEBUFFER_ACCELERATION+set}" ]; then
+            export SDL_FRAMEBUFFER_ACCELERATION=0
+        fi
     fi
     if [ -z "${SDL12COMPAT_WINDOW_SCALING+set}" ]; then
         SDL12COMPAT_WINDOW_SCALING=$(orbitshard_window_scale "$window_manager")

@@ -8,6 +8,7 @@
 
 #include "shell/log.h"
 #include "shell/media.h"
+#include "shell/options.h"
 #include "shell/saved_game.h"
 #include "shell/session.h"
 
@@ -54,15 +55,20 @@ FILE *open_log()
 }
 } // namespace
 
-int main(int, char **)
+int main(int argc, char **argv)
 {
     open_closed_standard_streams();
+    // The help, the version and a refusal come before anything is written or started.
+    const CommandLine command_line = read_command_line(argc, argv, stdout, stderr);
+    if (!command_line.play) {
+        return command_line.exit_status;
+    }
     log_stream = open_log();
     if (log_stream == nullptr) {
         // A read-only directory must not cost the player the game; diagnostics go to stderr.
         log_stream = stderr;
     }
-    init_media();
+    init_media(command_line.in_window);
     SDL_ShowCursor(0);
     // Every global of the world starts at 0, so the saved game is loaded into a clear world.
     run_session(STATE_FILE_NAME);

@@ -267,10 +267,11 @@ void refuse_text_mode()
 
 } // namespace
 
-void init_media()
+void init_media(bool in_window)
 {
     sound_enabled = 1;
-    fullscreen_requested = 1;
+    // A window asked for is no full screen refused, so nothing is said of it.
+    fullscreen_requested = in_window ? 0 : 1;
 
     srand(start_up_seed());
 

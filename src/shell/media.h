@@ -15,8 +15,9 @@ extern const char MUSIC_PATH[];                     // the music module (S3M)
 extern const char *const EFFECT_PATHS[EFFECT_COUNT]; // the effects, by EffectId
 
 
-// Seeds rand(), opens video, joystick, audio and loads the media; exits with status 1 on a
-// fatal failure, after a message on log_stream.
-void init_media();
+// Seeds rand(), opens video (full screen, or in a window when `in_window` asks for one),
+// joystick, audio and loads the media; exits with status 1 on a fatal failure, after a message
+// on log_stream.
+void init_media(bool in_window);
 
 #endif

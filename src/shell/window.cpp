@@ -45,6 +45,9 @@ void centre_window()
 // with, which after a full-screen start is the game's 320x240, and where it stood then. Setting
 // the windowed mode again scales it as the library's settings ask (the same surface comes back
 // there; another SDL may give a new one, which every frame then draws into), then it is centred.
+// The compatibility library grabs the pointer for a full screen it opens and keeps the grab in
+// the window, where it would trap the pointer and take clicks meant for other windows; the game
+// reads no mouse, so the grab is let go.
 void open_window()
 {
     SDL_Surface *window = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT,
@@ -53,6 +56,7 @@ void open_window()
         screen = window;
         centre_window();
     }
+    SDL_WM_GrabInput(SDL_GRAB_OFF);
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 # recorded audio shows is asked of the probe (tests/e2e/probe.cpp); this script drives the X
 # server, the window manager, the keys and the game.
 # Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
-#        BIN_DIR VIRTUAL_PAD
+#        BIN_DIR VIRTUAL_PAD POINTER_FREE_TOOL
 # with CASE one of play, sound, close_window, full_screen_key, window_settings, bare_x_server
 # (the last three install the game from BUILD_DIR and start it through its launcher, which the
 # configured layout puts in BIN_DIR under the prefix), pad (played with the virtual pad library
-# VIRTUAL_PAD, or - where it was not built) and focus_loss.
+# VIRTUAL_PAD, or - where it was not built) and focus_loss. POINTER_FREE_TOOL (or - where it was
+# not built) tells whether the pointer is grabbed.
 # Exits 77 (skipped) where the X tools are missing. With ORBITSHARD_SCREENSHOT_DIR set,
 # the play case also leaves title.png, play.png and play.gif there.
 set -euo pipefail
@@ -28,6 +29,7 @@ build_dir=${7:?build directory}
 install_component=${8:?install component}
 bin_dir=${9:?launcher directory, relative to the prefix}
 virtual_pad=${10:?virtual pad library, or -}
+pointer_tool=${11:?pointer-free tool, or -}
 
 # The screen is exactly the game's size, so the full-screen window maps 1:1 onto it; the case
 # with a window manager uses a screen twice as large each way.
@@ -250,6 +252,20 @@ release() { xdotool keyup "$1"; }
 close_window() {
     find_window || fail "no window to close"
     "$close_tool" "$window" || fail "could not send WM_DELETE_WINDOW to $window"
+}
+
+# await_pointer_free: no client holds the pointer grabbed (a game in a window must not keep it
+# inside), within 20 s.
+await_pointer_free() {
+    if [ ! -x "$pointer_tool" ]; then
+        say "the pointer's grab is not checked: the tool was not built (it needs libx11-dev)"
+        return 0
+    fi
+    local end=$((SECONDS + 20)) answer
+    until answer=$("$pointer_tool"); do
+        [ "$SECONDS" -lt "$end" ] || fail "the pointer is still grabbed in the window: $answer"
+        sleep 0.05
+    done
 }
 
 # ---- asking the probe -----------------------------------------------------------------
@@ -541,6 +557,7 @@ case_full_screen_key() {
     await "$scratch/title-full.bmp" title
     switch_to "$windowed" "$scratch/title-window.bmp" title
     expect_centred
+    await_pointer_free
     switch_to "$full" "$scratch/title-full-again.bmp" title
 
     press space
@@ -548,6 +565,7 @@ case_full_screen_key() {
     # Nothing fired or thrust: the ship is still at the centre of a new game.
     switch_to "$windowed" "$scratch/new-game-window.bmp" new-game
     expect_centred
+    await_pointer_free
     # Thrust in the window, then the same game in full screen, still moving on. (A rock may have
     # hit the ship by then: that too is the game going on, not starting afresh.)
     hold Up
@@ -579,11 +597,22 @@ case_window_settings() {
     window_size=960x720
     await "$scratch/window-title.bmp" title
     expect_centred
+    # A dock finds the running game under its menu entry by the window's class.
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix"/share/applications/*.desktop)
+    find_window || fail "no window"
+    xprop -id "$window" WM_CLASS | grep -qF ", \"$wm_class\"" ||
+        fail "the window's class is not the menu entry's $wm_class: $(xprop -id "$window" WM_CLASS)"
+    await_pointer_free
     switch_to 1280x960 "$scratch/window-full.bmp" title
     switch_to 960x720 "$scratch/window-again.bmp" title
     expect_centred
+    await_pointer_free
     press Escape
     expect_exit_zero
+    if grep -q "fullscreen\|Simple DirectMedia error" "$run/stderr.txt"; then
+        fail "--window logged a refused full screen: $(cat "$run/stderr.txt")"
+    fi
 
     say "SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=2 orbitshard"
     start_launcher SDL12COMPAT_SCALE_METHOD=linear SDL12COMPAT_WINDOW_SCALING=2

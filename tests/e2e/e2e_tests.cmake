@@ -6,8 +6,13 @@ if(X11_FOUND)
     add_executable(orbitshard-close-window ${CMAKE_CURRENT_SOURCE_DIR}/e2e/close_window.cpp)
     target_link_libraries(orbitshard-close-window PRIVATE X11::X11)
     set(ORBITSHARD_CLOSE_WINDOW_TOOL $<TARGET_FILE:orbitshard-close-window>)
+    # Tells whether a client holds the pointer grabbed.
+    add_executable(orbitshard-pointer-free ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pointer_free.cpp)
+    target_link_libraries(orbitshard-pointer-free PRIVATE X11::X11)
+    set(ORBITSHARD_POINTER_FREE_TOOL $<TARGET_FILE:orbitshard-pointer-free>)
 else()
     set(ORBITSHARD_CLOSE_WINDOW_TOOL -)
+    set(ORBITSHARD_POINTER_FREE_TOOL -)
 endif()
 
 # Answers the test's questions of screenshots, saved games and recorded audio with the game's
@@ -36,7 +41,8 @@ foreach(case IN LISTS ORBITSHARD_E2E_CASES)
                 "$<TARGET_FILE:orbitshard>" "${PROJECT_SOURCE_DIR}/data"
                 "$<TARGET_FILE:orbitshard-e2e-probe>" "${ORBITSHARD_CLOSE_WINDOW_TOOL}"
                 "${CMAKE_COMMAND}" "${PROJECT_BINARY_DIR}" "${ORBITSHARD_INSTALL_COMPONENT}"
-                "${CMAKE_INSTALL_BINDIR}" "${ORBITSHARD_VIRTUAL_PAD_TOOL}")
+                "${CMAKE_INSTALL_BINDIR}" "${ORBITSHARD_VIRTUAL_PAD_TOOL}"
+                "${ORBITSHARD_POINTER_FREE_TOOL}")
     set_tests_properties(e2e.${case} PROPERTIES
         LABELS e2e
         SKIP_RETURN_CODE 77

@@ -77,6 +77,19 @@ check_stage() {
     desktop=$stage/usr/share/applications/$app_id.desktop
     grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\"" "$desktop" || fail "Exec is not the launcher: $desktop"
     grep -qx "Icon=$app_id" "$desktop" || fail "Icon is not $app_id: $desktop"
+    grep -qx "StartupWMClass=orbitshard" "$desktop" || fail "no StartupWMClass: $desktop"
+    # The action, in its own group, starts the launcher in a window.
+    sed -n '/^\[Desktop Action window\]$/,/^\[/p' "$desktop" >"$work/action"
+    grep -qx "Name=Play in a window" "$work/action" || fail "no action to play in a window: $desktop"
+    grep -qxF "Exec=\"/usr/$bin_dir/orbitshard\" --window" "$work/action" ||
+        fail "the window action does not start the launcher with --window: $desktop"
+    metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
+    grep -q '<url type="homepage">https://' "$metainfo" || fail "no project URL: $metainfo"
+    for picture in title play; do
+        grep -q "<image type=\"source\"[^>]*>https://.*/docs/$picture.png</image>" "$metainfo" ||
+            fail "no screenshot docs/$picture.png: $metainfo"
+        [ -f "$source/docs/$picture.png" ] || fail "docs/$picture.png, a screenshot, is missing"
+    done
 }
 
 check_desktop_entry() {
@@ -152,7 +165,7 @@ play() {
     prefix=$1 dir=$2
     shift 2
     rm -f "$dir/stderr.txt"
-    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" --any-argument &
+    env -u XDG_DATA_HOME -u DESTDIR "$@" "$prefix/$bin_dir/orbitshard" any-argument &
     pid=$!
     if ! wait_until_up "$pid" "$dir"; then
         kill -KILL "$pid" 2>/dev/null || true
@@ -294,6 +307,104 @@ EOF_CASES
     rm -rf "$root"
 }
 
+# await_game_without_saving LAUNCHER WHAT OUTPUT: waits until the game a launcher that plays
+# without saving started is up, and leaves its directory in `game_dir`. The launcher stays to
+# clean up: the game is its child, in a directory of its own, and the one child whose directory
+# holds the log (the launcher's other children come and go, and a slow machine, an emulated one
+# above all, may show one of them first).
+await_game_without_saving() {
+    tries=0
+    game_dir=
+    while :; do
+        kill -0 "$1" 2>/dev/null || fail "$2: the launcher ended: $(cat "$3")"
+        tries=$((tries + 1))
+        [ "$tries" -lt 300 ] || fail "$2: the game did not come up"
+        for child in $(cat "/proc/$1/task/$1/children" 2>/dev/null || true); do
+            cwd=$(readlink "/proc/$child/cwd" 2>/dev/null) || continue
+            if [ -f "$cwd/stderr.txt" ] && wait_until_up "$child" "$cwd"; then
+                game_dir=$cwd
+            fi
+        done
+        [ -z "$game_dir" ] || break
+        sleep 0.1
+    done
+}
+
+# A player's directory that holds a saved game but cannot be written (as an ordinary player has
+# it; root, whom no mode stops, plays as nobody): the game runs without saving on a copy of that
+# saved game, so its high score shows, the launcher says once that nothing will be kept, and the
+# player's files are as they were.
+check_launcher_read_only_dir() {
+    [ -r /proc/self/stat ] || skip "no /proc to find the game under the launcher"
+    as_player=
+    if [ "$(id -u)" -eq 0 ]; then
+        id nobody >/dev/null 2>&1 || skip "there is no user nobody to play as"
+        command -v setpriv >/dev/null 2>&1 || skip "setpriv is not installed (util-linux)"
+        as_player="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+    fi
+    # Below the system's temporary directory, which every user can reach.
+    root=$(mktemp -d "${TMPDIR:-/tmp}/orbitshard-read-only.XXXXXX")
+    chmod 755 "$root"
+    if [ -n "$as_player" ] && ! $as_player test -x "$root"; then
+        rm -rf "$root"
+        skip "nobody cannot reach the temporary directory ${TMPDIR:-/tmp}"
+    fi
+    mkdir -m 1777 "$root/tmp"
+    install_into "$root/prefix" "" "$root/manifest"
+    launcher=$root/prefix/$bin_dir/orbitshard
+    player=$root/home/.local/share/orbitshard
+    play "$root/prefix" "$player" HOME="$root/home"
+    chmod 644 "$player/orbitshard-state.dat"
+    chmod 555 "$player"
+    (cd "$player" && ls -l --time-style=+%s.%N) >"$root/before"
+    # $as_player holds words, split on purpose.
+    # shellcheck disable=SC2086
+    env -u XDG_DATA_HOME HOME="$root/home" TMPDIR="$root/tmp" $as_player "$launcher" 2>"$root/out" &
+    pid=$!
+    trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
+    await_game_without_saving "$pid" "read-only player's directory" "$root/out"
+    cmp "$player/orbitshard-state.dat" "$game_dir/orbitshard-state.dat" ||
+        fail "the game did not get the player's saved game"
+    close_game "$pid" || fail "the launcher ended with status $?: $(cat "$root/out")"
+    trap - EXIT
+    [ "$(cat "$root/out")" = "orbitshard: cannot write in $player; playing without saving: the scores and the game in progress will not be kept" ] ||
+        fail "not said once: $(cat "$root/out")"
+    (cd "$player" && ls -l --time-style=+%s.%N) >"$root/after"
+    diff "$root/before" "$root/after" || fail "the player's directory changed"
+    [ -z "$(ls -A "$root/tmp")" ] || fail "left behind: $(ls -A "$root/tmp")"
+    chmod 755 "$player"
+    rm -rf "$root"
+}
+
+# How the picture is presented, as the launcher and play.sh choose it: SDL's software renderer
+# into the window's X framebuffer where SDL uses X11, nothing elsewhere, and the player's own
+# settings, even empty ones, left alone.
+check_presentation_settings() {
+    root=$work/presentation-settings
+    rm -rf "$root"
+    make_fake_x_tools "$root/fake-x"
+    while IFS='|' read -r what settings expected; do
+        [ -n "$what" ] || continue
+        # $settings holds NAME=VALUE words, split on purpose; the inner script's are its own.
+        # shellcheck disable=SC2086,SC2016
+        got=$(env -u DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION \
+            -u WAYLAND_DISPLAY PATH="$root/fake-x:$PATH" FAKE_WM=yes FAKE_DISPLAY=1920x1080 \
+            $settings sh -c '. "$1"; orbitshard_window_settings
+                echo "${SDL_RENDER_DRIVER-unset}/${SDL_FRAMEBUFFER_ACCELERATION-unset}"' \
+            sh "$source/dist/launch-settings.sh")
+        [ "$got" = "$expected" ] || fail "$what: SDL got '$got' (renderer/framebuffer acceleration), not '$expected'"
+    done <<'EOF_CASES'
+an X display|DISPLAY=:7|software/0
+X11 named|DISPLAY=:7 SDL_VIDEODRIVER=x11|software/0
+Wayland named|DISPLAY=:7 WAYLAND_DISPLAY=wayland-0 SDL_VIDEODRIVER=wayland|unset/unset
+a console|SDL_VIDEODRIVER=kmsdrm|unset/unset
+no display at all|SDL_VIDEODRIVER=x11|unset/unset
+the player's renderer|DISPLAY=:7 SDL_RENDER_DRIVER=opengl|opengl/0
+the player's empty setting|DISPLAY=:7 SDL_FRAMEBUFFER_ACCELERATION=|software/
+EOF_CASES
+    rm -rf "$root"
+}
+
 # The launcher's environment, each case with what it must say and whether the game then runs:
 # no display, no home, XDG_DATA_HOME that XDG says to ignore, a home where nothing can be made.
 check_launcher_environment() {
@@ -358,24 +469,7 @@ EOF_REFUSALS
     pid=$!
     # A failure below must not leave the game running: the launcher passes a TERM on to it.
     trap 'kill -TERM "$pid" 2>/dev/null || true' EXIT
-    # The launcher stays to clean up: the game is its child, in a directory of its own, and the
-    # one child whose directory holds the log (the launcher's other children come and go, and a
-    # slow machine, an emulated one above all, may show one of them first).
-    tries=0
-    game=
-    while :; do
-        kill -0 "$pid" 2>/dev/null || fail "read-only home: the launcher ended: $(cat "$root/out")"
-        tries=$((tries + 1))
-        [ "$tries" -lt 300 ] || fail "read-only home: the game did not come up"
-        for child in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true); do
-            cwd=$(readlink "/proc/$child/cwd" 2>/dev/null) || continue
-            if [ -f "$cwd/stderr.txt" ] && wait_until_up "$child" "$cwd"; then
-                game=$child
-            fi
-        done
-        [ -z "$game" ] || break
-        sleep 0.1
-    done
+    await_game_without_saving "$pid" "read-only home" "$root/out"
     close_game "$pid" || fail "read-only home: the launcher ended with status $?: $(cat "$root/out")"
     trap - EXIT
     grep -q "^orbitshard: cannot create $root/home/.local/share/orbitshard; playing without saving" \
@@ -415,6 +509,55 @@ check_launcher_race() {
     rm -rf "$root"
 }
 
+# The README's own per-user installation, into the prefix ~/.local, whose share/orbitshard is the
+# player's directory: it plays, freshly and after a package was purged and left the player's
+# link dangling, and the link and the media never share a path.
+check_launcher_home_prefix() {
+    root=$work/launcher-home-prefix
+    rm -rf "$root"
+    for left in none dangling; do
+        home=$root/$left
+        player=$home/.local/share/orbitshard
+        if [ "$left" = dangling ]; then
+            mkdir -p "$player"
+            ln -s "$root/purged/usr/share/games/orbitshard/data" "$player/data"
+        fi
+        install_into "$home/.local" "" "$root/$left.manifest" ||
+            fail "$left: the installation into $home/.local failed"
+        play "$home/.local" "$player" HOME="$home"
+        [ -f "$home/.local/$media_dir/images/redspot-e.bmp" ] || fail "$left: the media are not installed"
+    done
+    rm -rf "$root"
+}
+
+# --help, --version and an unknown option are answered at once, with no display, no HOME and a
+# game that would fail to start: nothing is made, and the game's status comes back.
+check_launcher_options() {
+    root=$work/launcher-options
+    rm -rf "$root"
+    mkdir -p "$root"
+    install_into "$root/prefix" "" "$root/manifest"
+    launcher=$root/prefix/$bin_dir/orbitshard
+    while IFS='|' read -r arguments status output error; do
+        [ -n "$arguments" ] || continue
+        got=0
+        # $arguments holds words, split on purpose.
+        # shellcheck disable=SC2086
+        (cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY -u HOME -u XDG_DATA_HOME \
+            SDL_VIDEODRIVER=no-such-driver "$launcher" $arguments >"$root/out" 2>"$root/err") || got=$?
+        [ "$got" -eq "$status" ] || fail "$arguments: status $got, not $status: $(cat "$root/err")"
+        [ "$(head -n 1 "$root/out")" = "$output" ] || fail "$arguments: printed $(cat "$root/out")"
+        [ "$(head -n 1 "$root/err")" = "$error" ] || fail "$arguments: said $(cat "$root/err")"
+        left=$(cd "$root" && find . -mindepth 1 ! -path './prefix*' ! -name manifest\* ! -name out ! -name err)
+        [ -z "$left" ] || fail "$arguments: left behind: $left"
+    done <<EOF_OPTIONS
+--help|0|Usage: orbitshard [--window]|
+--window --version|0|orbitshard $(sed -n 's/^project(orbitshard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")|
+--bogus|2||orbitshard: unknown option --bogus
+EOF_OPTIONS
+    rm -rf "$root"
+}
+
 case $case_name in
     stage) check_stage ;;
     desktop_entry) check_desktop_entry ;;
@@ -426,5 +569,9 @@ case $case_name in
     launcher_window) check_launcher_window ;;
     launcher_environment) check_launcher_environment ;;
     launcher_race) check_launcher_race ;;
+    launcher_options) check_launcher_options ;;
+    launcher_home_prefix) check_launcher_home_prefix ;;
+    launcher_read_only_dir) check_launcher_read_only_dir ;;
+    presentation_settings) check_presentation_settings ;;
     *) fail "unknown case $case_name" ;;
 esac

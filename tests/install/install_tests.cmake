@@ -2,7 +2,9 @@
 # staging that is validated and then uninstalled, an uninstall beside directories that were there
 # before, and the launcher run from installed prefixes.
 set(ORBITSHARD_INSTALL_CASES stage desktop_entry metainfo man_page uninstall uninstall_keeps_existing
-    launcher launcher_window launcher_environment launcher_race)
+    launcher launcher_window launcher_environment launcher_race
+    launcher_options launcher_home_prefix
+    launcher_read_only_dir presentation_settings)
 foreach(case IN LISTS ORBITSHARD_INSTALL_CASES)
     add_test(NAME install.${case}
         COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/install_test.sh" ${case}

@@ -49,6 +49,15 @@ check_play_without_display() {
         [ -e "$work/scripts/installer-ran" ] || fail "play.sh stopped with $setting: $(cat "$work/out")"
     done
 
+    # --help, --version and an unknown option are answered by the game, which needs no display.
+    for argument in --help --version --bogus; do
+        rm -f "$work/scripts/installer-ran"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER INSTALLER_STATUS=3 \
+            "$work/play.sh" "$argument" >"$work/out" 2>&1 || true
+        [ -e "$work/scripts/installer-ran" ] ||
+            fail "play.sh $argument stopped without a display: $(cat "$work/out")"
+    done
+
     # An X display that does not answer is refused in one line, before anything is built.
     rm -f "$work/scripts/installer-ran"
     status=0
@@ -72,19 +81,19 @@ check_play_settings() {
 #!/bin/sh
 [ "$1" = --build ] || exit 0
 mkdir -p build
-printf '#!/bin/sh\necho "${SDL12COMPAT_SCALE_METHOD:--} ${SDL12COMPAT_WINDOW_SCALING:--} ${SDL12COMPAT_MAX_VIDMODE:--} $*" >"%s"\n' \
+printf '#!/bin/sh\necho "${SDL12COMPAT_SCALE_METHOD:--} ${SDL12COMPAT_WINDOW_SCALING:--} ${SDL12COMPAT_MAX_VIDMODE:--} ${SDL_RENDER_DRIVER:--} ${SDL_FRAMEBUFFER_ACCELERATION:--} $*" >"%s"\n' \
     "$PWD/settings" >build/orbitshard
 chmod +x build/orbitshard
 EOF
     printf '#!/bin/sh\necho "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x20020b"\n' >"$fakes/xprop"
     printf '#!/bin/sh\necho "  dimensions:    1920x1080 pixels (508x285 millimeters)"\n' >"$fakes/xdpyinfo"
     chmod +x "$fakes"/*
-    for case in "|nearest 4 - " "--window|nearest 4 320x200 --window"; do
+    for case in "|nearest 4 - software 0 " "--window|nearest 4 320x200 software 0 --window"; do
         arguments=${case%%|*} expected=${case#*|}
         rm -f "$work/settings"
         # shellcheck disable=SC2086 # no argument, or one
         env -u SDL12COMPAT_SCALE_METHOD -u SDL12COMPAT_WINDOW_SCALING -u SDL12COMPAT_MAX_VIDMODE \
-            DISPLAY=:7 PATH="$fakes:$PATH" "$work/play.sh" $arguments >"$work/out" 2>&1 ||
+            -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY=:7 PATH="$fakes:$PATH" "$work/play.sh" $arguments >"$work/out" 2>&1 ||
             fail "play.sh $arguments: $(cat "$work/out")"
         [ "$(cat "$work/settings")" = "$expected" ] ||
             fail "play.sh $arguments started the game with '$(cat "$work/settings")', not '$expected'"

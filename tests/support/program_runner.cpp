@@ -168,13 +168,15 @@ struct Started {
     pid_t pid = -1;
     ReadySignal ready;
     std::string error_path;
+    std::string output_path; // its standard output, beside error_path
     double started_at = 0;
     bool done = false;
     int wait_status = 0;
     rusage usage{};
 };
 
-// Forks and execs the game in `dir`, its standard error going to `error_path`.
+// Forks and execs the game in `dir`, its standard error going to `error_path` and its standard
+// output to a file beside it.
 Started start_program(const ScratchDir &dir, const Launch &run, int copy, const std::string &error_path,
                       const std::string &binary, const std::string &ready_library,
                       const std::vector<std::pair<std::string, std::string>> &env,
@@ -185,6 +187,7 @@ Started start_program(const ScratchDir &dir, const Launch &run, int copy, const 
     Started started;
     started.ready = open_ready_signal();
     started.error_path = error_path;
+    started.output_path = error_path + ".stdout";
     started.started_at = seconds_now();
     const bool signal_when_ready = run.quit_when_ready || run.kill_when_ready;
     started.pid = fork();
@@ -193,8 +196,10 @@ Started start_program(const ScratchDir &dir, const Launch &run, int copy, const 
             _exit(126);
         }
         const int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output_fd = open(started.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int null_fd = open("/dev/null", O_RDONLY);
-        if (error_fd < 0 || null_fd < 0 || dup2(error_fd, 2) < 0 || dup2(null_fd, 0) < 0) {
+        if (error_fd < 0 || output_fd < 0 || null_fd < 0 || dup2(error_fd, 2) < 0 ||
+            dup2(output_fd, 1) < 0 || dup2(null_fd, 0) < 0) {
             _exit(126);
         }
         // A test runner may have left SIGTERM ignored; SDL only catches what is at its default.
@@ -307,6 +312,7 @@ std::vector<Outcome> wait_programs(const ScratchDir &dir, const Launch &run,
         outcome.status = outcome.exited ? WEXITSTATUS(copies[i].wait_status) : -1;
         outcome.log = log;
         outcome.error_output = read_file(copies[i].error_path);
+        outcome.output = read_file(copies[i].output_path);
         outcome.seconds = (ended[i] > 0 ? ended[i] : seconds_now()) - copies[i].started_at;
         outcome.peak_memory_kb = copies[i].usage.ru_maxrss;
         outcomes.push_back(outcome);

@@ -37,6 +37,7 @@ struct Outcome {
     int status = -1;       // its exit status
     std::string log;       // "stderr.txt", if it exists
     std::string error_output; // what the program wrote to its standard error stream
+    std::string output;       // ... and to its standard output
     double seconds = 0;       // from the start to the end
     long peak_memory_kb = 0;  // the largest resident set it reached
 };

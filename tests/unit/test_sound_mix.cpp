@@ -73,7 +73,7 @@ public:
         harness::fake_mixer = false;
         harness::virtual_clock = false;
         log_stream = fopen("log.txt", "w");
-        init_media();
+        init_media(false);
         Mix_SetPostMix(observe_mix, nullptr);
     }
     ~ShippedMix()

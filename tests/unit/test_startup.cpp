@@ -85,11 +85,11 @@ TEST(Startup, FatalMediaFailuresEndWithTheirMessageAndStatusOne)
 }
 
 // Without audio no sound file is opened, so a background alone is enough to play; a quit
-// then ends the program in order, and arguments of any kind change nothing.
+// then ends the program in order, and words that are no options change nothing.
 TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
 {
     const std::vector<std::vector<std::string>> argument_lists = {
-        {}, {"--help"}, {"-f", "x", "--", "12", ""}};
+        {}, {"x", "--", "-f", "--help", "12", ""}};
     for (const auto &args : argument_lists) {
         ScratchDir dir;
         dir.write(BACKGROUND_FILE, background_bmp());
@@ -106,6 +106,40 @@ TEST(Startup, WithoutAudioTheGameRunsAndQuitsWithStatusZero)
         const std::string error = outcome.log.substr(expected_start.size());
         ASSERT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), error.size() - 1) << "one audio message only: " << outcome.log;
+    }
+}
+
+// --help, --version and an unknown option end the program before anything starts: no log, no
+// saved game, and no SDL (whose video driver here would fail the start-up with status 1).
+TEST(Startup, HelpVersionAndUnknownOptionsEndBeforeAnythingStarts)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string output_start;
+        std::string error_start;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: orbitshard [--window]\n", ""},
+        {{"--version"}, 0, "orbitshard " ORBITSHARD_TEST_VERSION "\n", ""},
+        {{"--window", "--fullscreen"}, 2, "", "orbitshard: unknown option --fullscreen\nUsage: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ScratchDir dir;
+        dir.write(BACKGROUND_FILE, background_bmp());
+        Launch run;
+        run.args = c.args;
+        run.env = {NO_AUDIO, {"SDL_VIDEODRIVER", "no-such-driver"}};
+        const Outcome outcome = run_program(dir, run);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, c.status) << outcome.error_output;
+        EXPECT_EQ(outcome.output.substr(0, c.output_start.size()), c.output_start) << outcome.output;
+        EXPECT_EQ(outcome.output.empty(), c.output_start.empty()) << outcome.output;
+        EXPECT_EQ(outcome.error_output.substr(0, c.error_start.size()), c.error_start)
+            << outcome.error_output;
+        EXPECT_EQ(outcome.error_output.empty(), c.error_start.empty()) << outcome.error_output;
+        EXPECT_FALSE(file_exists(dir.file("stderr.txt")));
+        EXPECT_FALSE(file_exists(dir.file("orbitshard-state.dat")));
     }
 }
 

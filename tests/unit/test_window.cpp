@@ -18,6 +18,7 @@
 #include "program_runner.h"
 #include "shell/log.h"
 #include "shell/media.h"
+#include "shell/screen.h"
 
 // Set by a test: the text the joystick count leaves behind as SDL's error although it succeeds,
 // as a joystick library that lacks an optional function does on some desktops.
@@ -129,9 +130,10 @@ protected:
 
     // Runs the real start-up in a child process, so that every run meets SDL fresh, and returns
     // everything it wrote to the log; the caption it set is left in `title_` and `icon_name_`,
-    // the first rand() after it in `first_draw_`. A start-up that ends the process must end it
-    // with `expected_status`; what it told the terminal is left in `terminal_`.
-    std::string start_up(int expected_status = 0)
+    // the first rand() after it in `first_draw_`, whether the screen is full screen in
+    // `full_screen_`. A start-up that ends the process must end it with `expected_status`; what
+    // it told the terminal is left in `terminal_`.
+    std::string start_up(int expected_status = 0, bool in_window = false)
     {
         const pid_t child = fork();
         if (child == 0) {
@@ -139,14 +141,15 @@ protected:
                 _exit(2);
             }
             log_stream = fopen("log.txt", "w+");
-            init_media();
+            init_media(in_window);
             fclose(log_stream);
             char *title = nullptr;
             char *icon_name = nullptr;
             SDL_WM_GetCaption(&title, &icon_name);
             std::ofstream("caption.txt") << (title ? title : "(none)") << '\n'
                                          << (icon_name ? icon_name : "(none)") << '\n'
-                                         << rand() << '\n';
+                                         << rand() << '\n'
+                                         << ((screen->flags & SDL_FULLSCREEN) != 0) << '\n';
             _exit(0);
         }
         int status = 0;
@@ -156,7 +159,7 @@ protected:
         std::ifstream caption("caption.txt");
         std::getline(caption, title_);
         std::getline(caption, icon_name_);
-        caption >> first_draw_;
+        caption >> first_draw_ >> full_screen_;
         std::ifstream terminal("terminal.txt");
         std::stringstream told;
         told << terminal.rdbuf();
@@ -178,6 +181,7 @@ protected:
     std::string icon_name_;
     std::string terminal_;
     int first_draw_ = -1;
+    int full_screen_ = -1;
 };
 
 TEST_F(WindowStartup, CaptionNamesTheGameWithOrWithoutIcon)
@@ -226,6 +230,23 @@ TEST_F(WindowStartup, EveryMessageQuotesTheErrorOfItsOwnCall)
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("stale error"), std::string::npos) << log;
+}
+
+// A window asked for is opened at once: no full screen is tried, so none is refused in the log,
+// whether the driver would give one (as the dummy driver does) or not.
+TEST_F(WindowStartup, AWindowAskedForOpensWithoutAFullScreenWarning)
+{
+    place_icon(Icon::VALID);
+    start_up();
+    EXPECT_EQ(full_screen_, 1) << "full screen is the default where the driver gives it";
+    for (const char *largest_mode : {static_cast<const char *>(nullptr), NO_FULLSCREEN_MODES}) {
+        SCOPED_TRACE(largest_mode != nullptr ? largest_mode : "every mode");
+        const ScopedEnv modes("SDL12COMPAT_MAX_VIDMODE", largest_mode);
+        const std::string log = start_up(0, true);
+        EXPECT_EQ(full_screen_, 0);
+        EXPECT_EQ(log.find("fullscreen"), std::string::npos) << log;
+        EXPECT_EQ(log.find("The Simple DirectMedia error"), std::string::npos) << log;
+    }
 }
 
 // The seed is the ticks read before SDL starts wherever the clock runs by then; where it reads 0

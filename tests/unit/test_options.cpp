@@ -1,0 +1,109 @@
+// test_options.cpp -- the command line: what each option asks, what it prints where, and that
+// words which are no options change nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+
+namespace {
+
+struct Read {
+    CommandLine line;
+    std::string out;
+    std::string err;
+};
+
+// Reads `words` as the arguments after the program's name, catching both streams.
+Read read_words(std::vector<const char *> words)
+{
+    words.insert(words.begin(), "orbitshard");
+    char *out_text = nullptr;
+    char *err_text = nullptr;
+    size_t out_size = 0;
+    size_t err_size = 0;
+    FILE *out = open_memstream(&out_text, &out_size);
+    FILE *err = open_memstream(&err_text, &err_size);
+    Read read{read_command_line(static_cast<int>(words.size()), words.data(), out, err), "", ""};
+    fclose(out);
+    fclose(err);
+    read.out = out_text;
+    read.err = err_text;
+    free(out_text);
+    free(err_text);
+    return read;
+}
+
+const char USAGE[] = "Usage: orbitshard [--window]\n       orbitshard --help | --version\n";
+
+} // namespace
+
+TEST(CommandLine, WordsThatAreNoOptionsPlayFullScreenAndPrintNothing)
+{
+    const std::vector<std::vector<const char *>> cases = {
+        {}, {"x", "12", ""}, {"-"}, {"--", "--help", "-f"}, {"--", "--window"}};
+    for (const auto &words : cases) {
+        SCOPED_TRACE(words.size());
+        const Read read = read_words(words);
+        EXPECT_TRUE(read.line.play);
+        EXPECT_FALSE(read.line.in_window);
+        EXPECT_EQ(read.out + read.err, "");
+    }
+}
+
+TEST(CommandLine, WindowAskedForAnywhereBeforeTheEndOfOptions)
+{
+    for (const auto &words : std::vector<std::vector<const char *>>{
+             {"--window"}, {"x", "--window"}, {"--window", "--window", "--", "y"}}) {
+        const Read read = read_words(words);
+        EXPECT_TRUE(read.line.play);
+        EXPECT_TRUE(read.line.in_window);
+        EXPECT_EQ(read.out + read.err, "");
+    }
+}
+
+// Each ends the program at once: help and version on the standard output with status 0, any
+// other option named on the standard error with the usage and status 2. The first one decides.
+TEST(CommandLine, HelpVersionAndUnknownOptionsEndAtOnce)
+{
+    const struct {
+        std::vector<const char *> words;
+        int status;
+        std::string out_start; // the whole of it for all but the help
+        std::string err;
+    } cases[] = {
+        {{"--version"}, 0, "orbitshard " ORBITSHARD_TEST_VERSION "\n", ""},
+        {{"--window", "--version", "--bogus"}, 0, "orbitshard " ORBITSHARD_TEST_VERSION "\n", ""},
+        {{"--help"}, 0, USAGE, ""},
+        {{"x", "--help", "--version"}, 0, USAGE, ""},
+        {{"--bogus"}, 2, "", std::string("orbitshard: unknown option --bogus\n") + USAGE},
+        {{"--window", "-f", "--help"}, 2, "", std::string("orbitshard: unknown option -f\n") + USAGE},
+        {{"--windows"}, 2, "", std::string("orbitshard: unknown option --windows\n") + USAGE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        const Read read = read_words(c.words);
+        EXPECT_FALSE(read.line.play);
+        EXPECT_EQ(read.line.exit_status, c.status);
+        EXPECT_EQ(read.err, c.err);
+        if (c.out_start == USAGE) {
+            EXPECT_EQ(read.out.substr(0, c.out_start.size()), c.out_start);
+        } else {
+            EXPECT_EQ(read.out, c.out_start);
+        }
+    }
+}
+
+// The help names every option and every key the game answers to.
+TEST(CommandLine, HelpNamesTheOptionsAndTheControls)
+{
+    const std::string help = read_words({"--help"}).out;
+    for (const char *name : {"--window", "--help", "--version", "Space", "Escape", "Left", "Right",
+                             "Up", "Shift", "Alt+Enter", "\n  A ", "\n  X ", "stderr.txt",
+                             "orbitshard-state.dat"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name << " is missing from:\n" << help;
+    }
+}
