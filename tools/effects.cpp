@@ -27,16 +27,6 @@ int ms(int milliseconds)
     return samples_for_ms(milliseconds, RATE);
 }
 
-int64_t hz(int64_t whole_hz)
-{
-    return whole_hz * Q16_ONE;
-}
-
-int32_t to_sample(int64_t value_q30)
-{
-    return static_cast<int32_t>(round_shift(value_q30 * FULL_SCALE, Q30_BITS));
-}
-
 int64_t percent(int64_t value, int64_t pct)
 {
     return round_div(value * pct, 100);

@@ -25,16 +25,6 @@ int ms(int milliseconds)
     return samples_for_ms(milliseconds, DRUM_RATE);
 }
 
-int64_t hz(int64_t whole_hz)
-{
-    return whole_hz * Q16_ONE;
-}
-
-int32_t to_sample(int64_t value_q30)
-{
-    return static_cast<int32_t>(round_shift(value_q30 * FULL_SCALE, Q30_BITS));
-}
-
 int64_t envelope_product(int64_t a_q30, int64_t b_q30)
 {
     return round_shift(a_q30 * b_q30, Q30_BITS);

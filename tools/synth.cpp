@@ -24,6 +24,16 @@ int samples_for_ms(int ms, int rate)
     return static_cast<int>(round_div(int64_t{ms} * rate, 1000));
 }
 
+int64_t hz(int64_t whole_hz)
+{
+    return whole_hz * Q16_ONE;
+}
+
+int32_t to_sample(int64_t value_q30)
+{
+    return static_cast<int32_t>(round_shift(value_q30 * FULL_SCALE, Q30_BITS));
+}
+
 int64_t additive_sample(Waveform waveform, uint32_t phase, int64_t hz_q16, int limit_hz)
 {
     if (waveform == Waveform::SINE) {

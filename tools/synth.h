@@ -15,6 +15,10 @@ using Pcm16 = std::vector<int16_t>;
 constexpr int FULL_SCALE = 32767;
 
 int samples_for_ms(int ms, int rate);
+// A whole number of Hz as the oscillators take it (Q16).
+int64_t hz(int64_t whole_hz);
+// A Q30 value (about -1 .. 1) as a sample at full scale.
+int32_t to_sample(int64_t value_q30);
 
 // The shapes the additive oscillator can build, each from its own harmonic series.
 enum class Waveform { SINE, TRIANGLE, SQUARE, SAW };
