@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # count_instructions.sh -- instructions of every measured case, counted by callgrind
 # (deterministic, unlike wall time), the frames beside the background blit, against the targets.
-# Usage: bench/count_instructions.sh path/to/orbitshard_frame_cost [FRAMES]
+# Usage: bench/count_instructions.sh [--new-targets] path/to/orbitshard_frame_cost [FRAMES]
+#   --new-targets also prints the cases= line below with every target at the measured figure
+#   + 3 % (rounded up to a hundred), for a change that makes the drawing cheaper or, knowingly,
+#   dearer: paste it here and commit the figures to docs/frame-cost.md.
 # Exits 1 when a case misses its target, 77 when valgrind is not installed.
 set -euo pipefail
 
+new_targets=no
+if [ "${1:-}" = --new-targets ]; then
+    new_targets=yes
+    shift
+fi
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 path/to/orbitshard_frame_cost [FRAMES]" >&2
+    echo "usage: $0 [--new-targets] path/to/orbitshard_frame_cost [FRAMES]" >&2
     exit 2
 fi
 driver=$1
@@ -49,7 +57,14 @@ count() {
 cases="blit:0:0 level1:17000:16800 busy:70600:70100 play:50000:50200 gameover:20800:21400
        update:10000:10000"
 
+# The measured figure + 3 %, rounded up to a hundred; 0 stays 0 (no target).
+with_margin() {
+    [ "$1" -gt 0 ] || { echo 0; return; }
+    echo $((($1 * 103 / 100 + 99) / 100 * 100))
+}
+
 status=0
+declare -A measured
 printf '%-9s %4s %13s %13s  %s\n' case bpp instructions "frame x blit" target
 for bpp in 16 32; do
     blit=$(count blit "$bpp")
@@ -78,6 +93,16 @@ for bpp in 16 32; do
             fi
         fi
         printf '%-9s %4s %13s %13s  %s\n' "$name" "$bpp" "$n" "$multiple" "$verdict"
+        measured[$name:$bpp]=$n
+        [ "$limit" -gt 0 ] || measured[$name:$bpp]=0
     done
 done
+if [ "$new_targets" = yes ]; then
+    line=
+    for entry in $cases; do
+        name=${entry%%:*}
+        line+="$name:$(with_margin "${measured[$name:16]}"):$(with_margin "${measured[$name:32]}") "
+    done
+    echo "new targets (measured + 3 %): cases=\"${line% }\""
+fi
 exit $status
