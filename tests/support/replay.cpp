@@ -189,12 +189,24 @@ void play_session(int index, const Session &session, const std::string &state_pa
     harness::rand_calls = 0;
     harness::mixer_log.clear();
     bool title = true;
+    std::string last_world;
     harness::on_flip = [&](int frame) {
-        trace.push_back(label + ":" + std::to_string(frame) + " " + picture_hash() + " " +
+        const std::string frame_label = label + ":" + std::to_string(frame);
+        trace.push_back(frame_label + " " + picture_hash() + " " +
                         std::to_string(harness::rand_calls) + " " + mixer_calls());
+        const std::string world = world_digest();
         if (digests != nullptr) {
             digests->resize(trace.size() - 1);
-            digests->push_back(world_digest());
+            digests->push_back(world);
+        }
+        // The world in words wherever it changed, so that a re-recorded trace's diff says what
+        // the game did differently, not only that its pictures did.
+        if (world != last_world) {
+            trace.push_back(frame_label + " world " + world);
+            if (digests != nullptr) {
+                digests->push_back(world);
+            }
+            last_world = world;
         }
         harness::rand_calls = 0;
         if (observe) {

@@ -36,6 +36,8 @@ std::string format_script(const std::vector<Session> &sessions);
 // Plays every session in turn with the saved game kept in `dir`, on a 16-bit dummy screen with
 // the virtual clock and the fake mixer, and returns the trace, one line a frame:
 //   <session>:<frame> <FNV-1a hash of the picture> <rand() calls> <mixer calls, ',' between>
+// followed, at the session's first frame and wherever the world's digest has changed, by
+//   <session>:<frame> world <world_digest()>
 // and after each session the saved game's bytes, 32 to a line in hex:
 //   <session>:saved <offset> <hex>
 // A session that has not quit 2000 frames after its last event is closed by the window.

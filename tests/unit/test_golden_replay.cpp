@@ -78,7 +78,7 @@ TEST(GoldenReplay, AScriptWithoutItsRecordingOrARecordingWithoutItsScriptIsNamed
                                                   "stale.golden has no stale.script"}));
 }
 
-TEST(GoldenReplay, EachFrameHasTheWorldItLeft)
+TEST(GoldenReplay, TheTraceSaysTheWorldWheneverItChanges)
 {
     std::vector<replay::Session> sessions;
     std::string error;
@@ -90,9 +90,24 @@ TEST(GoldenReplay, EachFrameHasTheWorldItLeft)
     std::vector<std::string> digests;
     const std::vector<std::string> trace = replay::play(sessions, scratch.path(), nullptr, &digests);
     ASSERT_EQ(digests.size(), trace.size());
-    // Worked out from the rules: a new game has three ships at level 1 with two rocks, the ship
-    // at rest in the middle of the screen.
-    EXPECT_EQ(digests.at(3), "score 0, lives 3, level 1, 2 rocks, ship at 160,120") << trace.at(3);
+    std::vector<std::string> worlds;
+    for (size_t i = 0; i < trace.size(); i++) {
+        const size_t at = trace[i].find(" world ");
+        if (at != std::string::npos) {
+            worlds.push_back(trace[i].substr(at + 7));
+            EXPECT_EQ(digests[i], worlds.back()) << trace[i];
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(trace[i - 1].substr(0, at), trace[i].substr(0, at)) << "after its frame";
+        }
+    }
+    // Worked out from the rules: the title's cleared world, then a new game with three ships at
+    // level 1 and two rocks, the ship at rest in the middle of the screen, which stays so until
+    // the game is left (a ship at rest does not move, and no rock reaches it in 9 frames).
+    ASSERT_GE(worlds.size(), 2u);
+    EXPECT_EQ(worlds[1], "score 0, lives 3, level 1, 2 rocks, ship at 160,120");
+    for (size_t i = 1; i < worlds.size(); i++) {
+        EXPECT_NE(worlds[i], worlds[i - 1]) << "a world line repeats the one before";
+    }
     EXPECT_NE(trace.back().find(":saved "), std::string::npos) << trace.back();
     EXPECT_EQ(digests.back(), "") << "a saved game's line has no world";
 }
