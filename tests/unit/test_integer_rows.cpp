@@ -143,16 +143,16 @@ TEST(IntegerRows, EveryLineOnTheScreenGivesTheFloatStepsRows)
     ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
     const int workers = CPU_COUNT(&cores);
     std::atomic<int32_t> next_dx{-LAST_X};
-    std::atomic<long> wrong{0};
-    std::atomic<long> lines{0};
+    std::atomic<int64_t> wrong{0};
+    std::atomic<int64_t> lines{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < workers; i++) {
         threads.emplace_back([&] {
             for (int32_t dx = next_dx++; dx <= LAST_X; dx = next_dx++) {
                 for (int32_t dy = -LAST_Y; dy <= LAST_Y && dx != 0; dy++) {
                     const Slope slope(dx, dy);
-                    long slope_wrong = 0;
-                    long slope_lines = 0;
+                    int64_t slope_wrong = 0;
+                    int64_t slope_lines = 0;
                     for (int32_t x1 = lowest_start(dx); x1 <= highest_start(dx, LAST_X); x1++) {
                         for (int32_t y1 = lowest_start(dy); y1 <= highest_start(dy, LAST_Y);
                              y1++) {
@@ -172,5 +172,5 @@ TEST(IntegerRows, EveryLineOnTheScreenGivesTheFloatStepsRows)
     EXPECT_EQ(wrong.load(), 0);
     // Every pair of distinct columns with every pair of rows.
     EXPECT_EQ(lines.load(),
-              long{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
+              int64_t{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
 }
