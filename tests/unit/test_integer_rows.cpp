@@ -143,11 +143,16 @@ TEST(IntegerRows, EveryLineOnTheScreenGivesTheFloatStepsRows)
     ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
     const int workers = CPU_COUNT(&cores);
     std::atomic<int32_t> next_dx{-LAST_X};
-    std::atomic<int64_t> wrong{0};
-    std::atomic<int64_t> lines{0};
+    // Each worker's own totals, added up once they are done: 64-bit atomics would need the
+    // handheld's ARM a library of their own.
+    struct Totals {
+        int64_t wrong = 0;
+        int64_t lines = 0;
+    };
+    std::vector<Totals> totals(static_cast<size_t>(workers));
     std::vector<std::thread> threads;
     for (int i = 0; i < workers; i++) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&next_dx, &total = totals[static_cast<size_t>(i)]] {
             for (int32_t dx = next_dx++; dx <= LAST_X; dx = next_dx++) {
                 for (int32_t dy = -LAST_Y; dy <= LAST_Y && dx != 0; dy++) {
                     const Slope slope(dx, dy);
@@ -160,17 +165,20 @@ TEST(IntegerRows, EveryLineOnTheScreenGivesTheFloatStepsRows)
                             slope_lines++;
                         }
                     }
-                    wrong += slope_wrong;
-                    lines += slope_lines;
+                    total.wrong += slope_wrong;
+                    total.lines += slope_lines;
                 }
             }
         });
     }
-    for (std::thread &thread : threads) {
-        thread.join();
+    int64_t wrong = 0;
+    int64_t lines = 0;
+    for (size_t i = 0; i < threads.size(); i++) {
+        threads[i].join();
+        wrong += totals[i].wrong;
+        lines += totals[i].lines;
     }
-    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(wrong, 0);
     // Every pair of distinct columns with every pair of rows.
-    EXPECT_EQ(lines.load(),
-              int64_t{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
+    EXPECT_EQ(lines, int64_t{SCREEN_WIDTH} * (SCREEN_WIDTH - 1) * SCREEN_HEIGHT * SCREEN_HEIGHT);
 }
