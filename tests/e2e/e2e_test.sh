@@ -82,6 +82,10 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# The probe runs on the SDL the game will: it names a case that needs the compatibility library.
+if reason=$("$probe" compat-only "e2e.$case_name"); then
+    skip "$reason"
+fi
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null 2>&1 ||
         skip "$tool is not installed (Debian packages xvfb, xdotool, imagemagick; ./test.sh installs them)"

@@ -18,7 +18,8 @@ endif()
 # Answers the test's questions of screenshots, saved games and recorded audio with the game's
 # own drawing and saved-game code.
 add_executable(orbitshard-e2e-probe ${CMAKE_CURRENT_SOURCE_DIR}/e2e/probe.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/guarded_screen.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/guarded_screen.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/compat_library.cpp)
 target_include_directories(orbitshard-e2e-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(orbitshard-e2e-probe PRIVATE orbitshard_core)
 

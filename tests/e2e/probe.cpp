@@ -37,6 +37,7 @@
 #include "shell/saved_game.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
+#include "compat_library.h"
 #include "guarded_screen.h"
 
 namespace {
@@ -592,7 +593,7 @@ int audio_difference(const char *a_path, const char *a_from, const char *b_path,
 {
     give_up("usage: orbitshard-e2e-probe screen QUESTION BACKGROUND SHOT [ARG...] | size SHOT | "
             "saved FILE | edit FILE NAME=VALUE... | first-sound FILE | audio-level FILE FROM TO | "
-            "audio-difference A FROM_A B FROM_B OUT");
+            "audio-difference A FROM_A B FROM_B OUT | compat-only TEST");
 }
 
 } // namespace
@@ -630,6 +631,13 @@ int main(int argc, char **argv)
     }
     if (command == "audio-level" && argc == 5) {
         return audio_level(argv[2], argv[3], argv[4]);
+    }
+    if (command == "compat-only" && argc == 3) {
+        const char *reason = linked_to_classic_sdl() ? compat_library_only(argv[2]) : nullptr;
+        if (reason != nullptr) {
+            printf("needs the SDL 1.2 compatibility library: %s\n", reason);
+        }
+        return reason != nullptr ? 0 : 1;
     }
     if (command == "audio-difference" && argc == 7) {
         return audio_difference(argv[2], argv[3], argv[4], argv[5], argv[6]);

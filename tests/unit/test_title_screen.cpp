@@ -422,6 +422,9 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
         {"another button", harness::joy_down(BUTTON_B), 1, 1, 1, 6},
     };
     harness::use_fake_effects(); // any sound the title screen asked for would reach the mixer
+    // Video is up, as whenever the game has a screen: the library then refuses to switch a
+    // surface that is not its own (classic SDL 1.2 reads its video state unchecked).
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (const Case &c : cases) {
         harness::reset();
         clear_world();
