@@ -59,7 +59,10 @@ fetch() {
     mkdir -p "$work/root"
     # apt's own user cannot write a folder of another user's; it then fetches as the caller.
     if ! (cd "$work" && apt-get download "${packages[@]}") >"$work/apt.log" 2>&1; then
-        skip_step "$PACKAGE $version could not be fetched ($(grep -m 1 '^E:' "$work/apt.log" || echo 'see apt-get download'))"
+        local reason
+        reason=$(grep -m 1 '^E:' "$work/apt.log" || echo "apt-get download ${packages[*]} failed")
+        rm -rf "$work"
+        skip_step "$PACKAGE $version could not be fetched ($reason)"
     fi
     local deb
     for deb in "$work"/*.deb; do
