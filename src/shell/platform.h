@@ -39,4 +39,8 @@ struct PadNumbering {
 };
 const PadNumbering *pad_numbering();
 
+// On the desktop: whether the SDL linked at run time is the SDL 1.2 compatibility library over
+// SDL 2 rather than classic SDL 1.2.
+bool compatibility_library();
+
 #endif

@@ -60,10 +60,13 @@ constexpr PadNumbering COMPAT_NUMBERING = {COMPAT_BUTTONS, COMPAT_AXES, 15, 6};
 
 } // namespace
 
-const PadNumbering *pad_numbering()
+bool compatibility_library()
 {
     const SDL_version *linked = SDL_Linked_Version();
-    const bool compatibility_library =
-        linked->major == 1 && linked->minor == 2 && linked->patch >= COMPAT_FIRST_PATCH;
-    return compatibility_library ? &COMPAT_NUMBERING : nullptr;
+    return linked->major == 1 && linked->minor == 2 && linked->patch >= COMPAT_FIRST_PATCH;
+}
+
+const PadNumbering *pad_numbering()
+{
+    return compatibility_library() ? &COMPAT_NUMBERING : nullptr;
 }

@@ -1,13 +1,11 @@
 // compat_library.cpp -- the table of tests that need the SDL 1.2 compatibility library.
 #include "compat_library.h"
 
-#include <SDL.h>
 #include <fnmatch.h>
 
-namespace {
+#include "shell/platform.h"
 
-// The compatibility library calls itself 1.2.50 and later; classic SDL 1.2 ended at 1.2.15.
-constexpr int FIRST_COMPAT_PATCH = 50;
+namespace {
 
 const char *const NO_AUDIO_FAILURE =
     "classic SDL_Init(SDL_INIT_AUDIO) succeeds without a sound device, so its \"Unable to "
@@ -56,7 +54,7 @@ const CompatOnly COMPAT_ONLY[] = {
 
 bool linked_to_classic_sdl()
 {
-    static const bool classic = SDL_Linked_Version()->patch < FIRST_COMPAT_PATCH;
+    static const bool classic = !compatibility_library();
     return classic;
 }
 
