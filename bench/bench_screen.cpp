@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/screen_size.h"
 #include "gfx/gfx.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "platform/screen.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/screen_size.h"
 #include "bench_screen.h"
-#include "game/frame_render.h"
-#include "game/rules.h"
-#include "game/world.h"
 #include "gfx/gfx.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "loop/frame_render.h"
 #include "plain_line.h"
+#include "platform/screen.h"
+#include "world/rules.h"
+#include "world/world.h"
 #include "world_states.h"
 
 namespace {

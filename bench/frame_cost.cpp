@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "bench_screen.h"
-#include "game/frame_render.h"
-#include "game/play_loop.h"
-#include "game/rules.h"
-#include "game/world.h"
 #include "harness.h"
-#include "shell/screen.h"
+#include "loop/frame_render.h"
+#include "loop/play_loop.h"
+#include "platform/screen.h"
+#include "world/rules.h"
+#include "world/world.h"
 #include "world_states.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/world.h"
 #include "harness.h"
+#include "loop/play_loop.h"
+#include "world/world.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
+#include "platform/screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/rules.h"
-#include "game/world.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/world.h"
+#include "world/world.h"
 
 enum class Situation {
     LEVEL_ONE,  // a new game once its banner is gone: the ship, two rocks and the HUD

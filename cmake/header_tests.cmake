@@ -6,15 +6,15 @@ add_test(NAME headers.layers
 
 # name, FILE=INCLUDE, what the check says of it
 set(planted_includes
-    "rule_sees_the_saved_game|game/scoring.cpp=shell/saved_game.h|a rule file includes only"
-    "rule_sees_the_drawing|game/world_update.cpp=gfx/gfx.h|a rule file includes only"
-    "rule_sees_sdl|game/spawning.cpp=<SDL.h>|a rule file sees no SDL"
-    "drawing_sees_the_world|gfx/text.cpp=game/world.h|it runs up the layers"
-    "start_up_sees_the_world|shell/media.cpp=game/world.h|it runs up the layers"
-    "play_sees_the_title|game/play_loop.cpp=title/title.h|only main and its session include it"
-    "drawing_sees_the_saved_game|gfx/lines.cpp=shell/saved_game.h|only main and its session"
-    "base_includes_the_project|base/trig.h=base/int_math.h|base/ includes nothing of the project"
-    "bottom_includes_the_log|shell/screen.h=shell/log.h|a bottom header includes only base/"
+    "rule_sees_the_saved_game|world/scoring.cpp=app/saved_game.h|world/ does not include app/"
+    "rule_sees_the_drawing|world/world_update.cpp=gfx/gfx.h|world/ does not include gfx/"
+    "rule_sees_sdl|world/spawning.cpp=<SDL.h>|the rules see no SDL"
+    "drawing_sees_the_world|gfx/text.cpp=world/world.h|gfx/ does not include world/"
+    "start_up_sees_the_world|platform/media.cpp=world/world.h|platform/ does not include world/"
+    "play_sees_the_session|loop/play_loop.cpp=app/session.h|loop/ does not include app/"
+    "drawing_sees_the_saved_game|gfx/lines.cpp=app/saved_game.h|gfx/ does not include app/"
+    "base_includes_the_platform|base/trig.h=platform/log.h|base/ includes nothing above it"
+    "platform_sees_the_drawing|platform/screen.h=gfx/gfx.h|platform/ does not include gfx/"
     "unknown_header|gfx/text.cpp=gfx/nowhere.h|no header of src/"
     "cycle|gfx/gfx.h=gfx/gfx_internal.h|headers on or behind an include cycle")
 foreach(planted IN LISTS planted_includes)

@@ -36,26 +36,23 @@ else()
 endif()
 
 get_filename_component(ORBITSHARD_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
-file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS
-    ${ORBITSHARD_ROOT}/src/shell/*.cpp
-    ${ORBITSHARD_ROOT}/src/gfx/*.cpp
-    ${ORBITSHARD_ROOT}/src/game/*.cpp
-    ${ORBITSHARD_ROOT}/src/title/*.cpp)
-list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/main.cpp)
-# A page differs from a program at the points of shell/platform.h.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+set(core_folders ${ORBITSHARD_LAYERS})
+list(REMOVE_ITEM core_folders base ${ORBITSHARD_RULES_FOLDER})
+list(TRANSFORM core_folders PREPEND ${ORBITSHARD_ROOT}/src/ OUTPUT_VARIABLE core_globs)
+list(TRANSFORM core_globs APPEND /*.cpp)
+file(GLOB ORBITSHARD_CORE_SOURCES CONFIGURE_DEPENDS ${core_globs})
+list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/app/main.cpp)
+# A page differs from a program at the points of platform/platform.h.
 if(EMSCRIPTEN)
-    list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/shell/platform_native.cpp)
+    list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/src/platform/platform_native.cpp)
     list(APPEND ORBITSHARD_CORE_SOURCES ${ORBITSHARD_ROOT}/web/platform_web.cpp)
 endif()
-# The rules see no SDL: every file of src/game but the loop's (layers.cmake) is compiled without
-# its include path, and the stand-in headers of cmake/no_sdl stop the build with an error if one
-# of them reaches an SDL header all the same.
-include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
-file(GLOB ORBITSHARD_RULE_SOURCES CONFIGURE_DEPENDS ${ORBITSHARD_ROOT}/src/game/*.cpp)
-foreach(loop_file IN LISTS ORBITSHARD_GAME_LOOP_FILES)
-    list(REMOVE_ITEM ORBITSHARD_RULE_SOURCES ${ORBITSHARD_ROOT}/src/${loop_file})
-endforeach()
-list(REMOVE_ITEM ORBITSHARD_CORE_SOURCES ${ORBITSHARD_RULE_SOURCES})
+# The rules see no SDL: their folder is compiled without its include path, and the stand-in
+# headers of cmake/no_sdl stop the build with an error if one of them reaches an SDL header all
+# the same.
+file(GLOB ORBITSHARD_RULE_SOURCES CONFIGURE_DEPENDS
+    ${ORBITSHARD_ROOT}/src/${ORBITSHARD_RULES_FOLDER}/*.cpp)
 add_library(orbitshard_rules OBJECT ${ORBITSHARD_RULE_SOURCES})
 target_include_directories(orbitshard_rules PRIVATE
     ${ORBITSHARD_ROOT}/cmake/no_sdl ${ORBITSHARD_ROOT}/src)

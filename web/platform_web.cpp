@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/libc_random.h"
-#include "shell/log.h"
-#include "shell/pad_map.h"
-#include "shell/platform.h"
+#include "platform/libc_random.h"
+#include "platform/log.h"
+#include "platform/pad_map.h"
+#include "platform/platform.h"
 
 // The browser's C library has another generator; these take the place of its two functions.
 extern "C" void srand(unsigned int seed)

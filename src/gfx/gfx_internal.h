@@ -10,10 +10,10 @@
 
 #include <SDL.h>
 
+#include "base/screen_size.h"
 #include "base/trig.h"
 #include "gfx/gfx.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "platform/screen.h"
 
 namespace gfx_internal {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
 
 // The steps are m = fl(dy / dx), b = fl(y1 - fl(m * x1)) and, at column x, the row
 // trunc(v), v = fl(b + fl(m * x)), fl rounding to single precision (24 significant bits, to

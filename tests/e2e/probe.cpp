@@ -31,14 +31,14 @@
 #include <string>
 #include <vector>
 
-#include "game/world.h"
-#include "gfx/gfx.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "app/saved_game.h"
+#include "base/screen_size.h"
 #include "compat_library.h"
+#include "gfx/gfx.h"
 #include "guarded_screen.h"
+#include "platform/log.h"
+#include "platform/screen.h"
+#include "world/world.h"
 
 namespace {
 

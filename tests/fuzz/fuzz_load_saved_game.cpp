@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/world.h"
+#include "app/saved_game.h"
+#include "base/screen_size.h"
 #include "harness.h"
 #include "loaded_world.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/screen_size.h"
+#include "platform/log.h"
+#include "world/world.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/screen_size.h"
 #include "loaded_world.h"
-#include "shell/media_check.h"
-#include "shell/screen_size.h"
+#include "platform/media_check.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "game/world.h"
+#include "app/saved_game.h"
+#include "app/session.h"
 #include "harness.h"
 #include "loaded_world.h"
-#include "shell/buttons.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/session.h"
+#include "platform/buttons.h"
+#include "platform/log.h"
+#include "world/world.h"
 #include "world_invariants.h"
 
 namespace {

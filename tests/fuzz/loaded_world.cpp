@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/world.h"
+#include "world/world.h"
 #include "world_invariants.h"
 
 namespace loaded_world {

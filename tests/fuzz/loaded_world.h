@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world.h"
-#include "shell/saved_game.h"
+#include "app/saved_game.h"
+#include "world/world.h"
 
 namespace loaded_world {
 
-// The ranges the loader brings values into: the world's own (game/world.h) and its limits of
-// speed and score (shell/saved_game.h).
+// The ranges the loader brings values into: the world's own (world/world.h) and its limits of
+// speed and score (app/saved_game.h).
 constexpr int32_t SPIN_MAX = ROCK_SPIN_MIN + ROCK_SPINS - 1;
 constexpr int32_t INSET_MAX = OUTLINE_INSETS - 1;
 constexpr int32_t VERTEX_OFFSET_MAX = VERTEX_SPREAD - 1; // outline point k at 60k + 0..39

@@ -3,7 +3,7 @@
 
 #include <fnmatch.h>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

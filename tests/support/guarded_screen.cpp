@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/screen.h"
+#include "platform/screen.h"
 
 namespace picture {
 

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <map>
 
-#include "game/world.h"
-#include "shell/media.h"
-#include "shell/pad.h"
-#include "shell/save_notice.h"
-#include "shell/screen.h"
-#include "shell/sound.h"
+#include "loop/save_notice.h"
+#include "platform/media.h"
+#include "platform/pad.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "world/world.h"
 
 extern "C" {
 Uint32 __real_SDL_GetTicks(void);

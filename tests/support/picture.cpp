@@ -1,7 +1,7 @@
 // picture.cpp -- assertions comparing test screens, and the all-pixel-sizes fixture.
 #include "picture.h"
 
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
 
 namespace picture {
 

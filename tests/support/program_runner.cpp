@@ -1,7 +1,7 @@
 // program_runner.cpp -- starting, quitting and inspecting the real game binary.
 #include "program_runner.h"
 
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "environment.h"
-#include "game/world.h"
 #include "harness.h"
+#include "platform/buttons.h"
 #include "replay.h"
 #include "steering.h"
-#include "shell/buttons.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/world.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/screen.h"
-#include "shell/session.h"
+#include "app/saved_game.h"
+#include "app/session.h"
 #include "harness.h"
+#include "platform/log.h"
+#include "platform/screen.h"
+#include "world/world.h"
 
 namespace replay {
 

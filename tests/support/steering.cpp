@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/world.h"
+#include "world/world.h"
 
 namespace steering {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/saved_game.h"
 #include "base/int_math.h"
-#include "game/rules.h"
-#include "game/world.h"
+#include "base/screen_size.h"
 #include "gfx/gfx.h"
-#include "shell/saved_game.h"
-#include "shell/screen_size.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace world_invariants {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/world.h"
+#include "world/world.h"
 
 namespace world_invariants {
 

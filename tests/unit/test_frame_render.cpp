@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "game/frame_render.h"
-#include "game/play_loop.h"
-#include "game/rules.h"
-#include "game/world.h"
 #include "gfx/gfx.h"
-#include "shell/screen.h"
 #include "harness.h"
+#include "loop/frame_render.h"
+#include "loop/play_loop.h"
 #include "picture.h"
+#include "platform/screen.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 using picture::TestScreen;
 

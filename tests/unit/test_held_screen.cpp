@@ -8,7 +8,7 @@
 
 #include "gfx/gfx.h"
 #include "picture.h"
-#include "shell/screen.h"
+#include "platform/screen.h"
 
 using picture::ScreenTest;
 using picture::TestScreen;

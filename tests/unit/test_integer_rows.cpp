@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/screen_size.h"
 #include "gfx/integer_rows.h"
-#include "shell/screen_size.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/world.h"
+#include "app/saved_game.h"
 #include "program_runner.h"
-#include "shell/saved_game.h"
+#include "world/world.h"
 
 using namespace program_runner;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/libc_random.h"
+#include "platform/libc_random.h"
 
 namespace {
 

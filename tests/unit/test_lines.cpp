@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/screen_size.h"
 #include "gfx/gfx.h"
 #include "picture.h"
-#include "shell/screen_size.h"
 
 using picture::Legend;
 using picture::ScreenTest;

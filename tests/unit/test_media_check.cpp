@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/media_check.h"
+#include "platform/media_check.h"
 #include "program_runner.h"
 
 using namespace program_runner;

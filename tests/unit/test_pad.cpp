@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/rules.h"
-#include "game/world.h"
 #include "harness.h"
-#include "shell/buttons.h"
-#include "shell/log.h"
-#include "shell/pad.h"
-#include "title/title.h"
+#include "loop/play_loop.h"
+#include "loop/title.h"
+#include "platform/buttons.h"
+#include "platform/log.h"
+#include "platform/pad.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 // Set by a test: the linked library reports itself as classic SDL 1.2, whose last release was
 // 1.2.15.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/buttons.h"
-#include "shell/saved_game.h"
+#include "app/saved_game.h"
 #include "harness.h"
+#include "platform/buttons.h"
 #include "program_runner.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 using namespace program_runner;
 

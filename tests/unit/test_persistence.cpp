@@ -23,13 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/session.h"
+#include "app/saved_game.h"
+#include "app/session.h"
 #include "harness.h"
+#include "platform/log.h"
 #include "program_runner.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 using namespace program_runner;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "shell/screen.h"
 #include "picture.h"
+#include "platform/screen.h"
 
 using picture::Legend;
 using picture::ScreenTest;

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/rules.h"
-#include "game/world.h"
 #include "harness.h"
+#include "loop/play_loop.h"
 #include "picture.h"
-#include "shell/buttons.h"
-#include "shell/screen.h"
+#include "platform/buttons.h"
+#include "platform/screen.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

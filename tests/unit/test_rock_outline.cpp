@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/world.h"
 #include "gfx/gfx.h"
 #include "picture.h"
+#include "world/world.h"
 
 using picture::ScreenTest;
 using picture::TestScreen;

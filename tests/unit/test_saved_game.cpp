@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "game/world.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
+#include "app/saved_game.h"
+#include "platform/log.h"
 #include "program_runner.h"
+#include "world/world.h"
 #include "world_invariants.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/play_loop.h"
-#include "game/world.h"
-#include "shell/saved_game.h"
-#include "title/title.h"
+#include "app/saved_game.h"
 #include "harness.h"
+#include "loop/play_loop.h"
+#include "loop/title.h"
 #include "program_runner.h"
+#include "world/world.h"
 #include "world_states.h"
 
 using namespace program_runner;

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <string>
 
-#include "game/world.h"
-#include "shell/buttons.h"
-#include "shell/log.h"
-#include "shell/session.h"
+#include "app/session.h"
 #include "harness.h"
+#include "platform/buttons.h"
+#include "platform/log.h"
 #include "program_runner.h"
 #include "steering.h"
+#include "world/world.h"
 #include "world_invariants.h"
 
 namespace {

@@ -14,10 +14,10 @@
 
 #include "environment.h"
 #include "harness.h"
+#include "platform/media.h"
+#include "platform/sound.h"
 #include "program_runner.h"
-#include "game/world.h"
-#include "shell/media.h"
-#include "shell/sound.h"
+#include "world/world.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/sound.h"
 #include "harness.h"
+#include "loop/play_loop.h"
+#include "platform/sound.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

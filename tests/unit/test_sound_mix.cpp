@@ -17,12 +17,12 @@
 
 #include "environment.h"
 #include "harness.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/pad.h"
+#include "platform/sound.h"
 #include "program_runner.h"
-#include "game/world.h"
-#include "shell/log.h"
-#include "shell/media.h"
-#include "shell/pad.h"
-#include "shell/sound.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/rules.h"
-#include "game/world.h"
 #include "harness.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/world.h"
+#include "app/saved_game.h"
 #include "gfx/gfx.h"
-#include "shell/buttons.h"
-#include "shell/log.h"
-#include "shell/saved_game.h"
-#include "shell/screen.h"
-#include "title/title.h"
 #include "harness.h"
+#include "loop/play_loop.h"
+#include "loop/title.h"
 #include "picture.h"
+#include "platform/buttons.h"
+#include "platform/log.h"
+#include "platform/screen.h"
 #include "program_runner.h"
+#include "world/world.h"
 
 using picture::TestScreen;
 

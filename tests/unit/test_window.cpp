@@ -15,10 +15,10 @@
 
 #include "environment.h"
 #include "harness.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/screen.h"
 #include "program_runner.h"
-#include "shell/log.h"
-#include "shell/media.h"
-#include "shell/screen.h"
 
 // Set by a test: the text the joystick count leaves behind as SDL's error although it succeeds,
 // as a joystick library that lacks an optional function does on some desktops.

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/rules.h"
-#include "game/world.h"
 #include "harness.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/play_loop.h"
-#include "game/world.h"
-#include "shell/media.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
-#include "title/title.h"
+#include "base/screen_size.h"
 #include "harness.h"
+#include "loop/play_loop.h"
+#include "loop/title.h"
+#include "platform/media.h"
+#include "platform/screen.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // media_check.cpp -- the media files measured against what the game ships: every size, count and
 // offset a header gives is checked against the file's real length before any loader sees it.
-#include "shell/media_check.h"
+#include "platform/media_check.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
 
 namespace {
 

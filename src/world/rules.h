@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/world.h"
+#include "world/world.h"
 
 // --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
 

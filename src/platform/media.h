@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "shell/sound.h"
-#include "shell/sound_handles.h"
+#include "platform/sound.h"
+#include "platform/sound_handles.h"
 
 extern const char MEDIA_DIR[];                      // the folder every media path lies in
 extern const char BACKGROUND_PATH[];                // the background image (BMP)

@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/saved_game.h"
+#include "app/saved_game.h"
 
 #include "base/int_math.h"
-#include "game/world.h"
-#include "shell/log.h"
-#include "shell/platform.h"
-#include "shell/save_notice.h"
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
+#include "loop/save_notice.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "world/world.h"
 
 const char STATE_FILE_NAME[] = "orbitshard-state.dat";
 

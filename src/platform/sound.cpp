@@ -1,8 +1,8 @@
 // sound.cpp -- the effects, the engine sound on its own channel, and the looping music.
 // Every operation is silent while sound_enabled is 0 and never examines a mixer result.
-#include "shell/sound.h"
+#include "platform/sound.h"
 
-#include "shell/sound_handles.h"
+#include "platform/sound_handles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // title_screen.cpp -- the animated title: letters flying in and settling, the colour cycle,
 // credits and scores, the growing title rock, and the choice of a new game, continuing or quitting.
-#include "title/title.h"
+#include "loop/title.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -8,15 +8,17 @@
 #include <cstdlib>
 
 #include "base/int_math.h"
-#include "game/world.h"
+#include "base/screen_size.h"
 #include "gfx/gfx.h"
-#include "shell/buttons.h"
-#include "shell/pacing.h"
-#include "shell/pad.h"
-#include "shell/save_notice.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
-#include "shell/window.h"
+#include "loop/save_notice.h"
+#include "platform/buttons.h"
+#include "platform/pacing.h"
+#include "platform/pad.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "world/world.h"
+
+int32_t save_notice_frames;
 
 namespace {
 

@@ -29,7 +29,7 @@ enum FocusChange {
 FocusChange focus_change(const SDL_Event &event);
 
 // How this platform's SDL numbers the controls of a pad it presents in one standard layout:
-// `buttons` by PadButton, `axes` by PadAxis (shell/pad_map.h), and the least a pad so presented
+// `buttons` by PadButton, `axes` by PadAxis (platform/pad_map.h), and the least a pad so presented
 // has of each. Null where it presents no such layout (SDL 1.2 itself).
 struct PadNumbering {
     const int *buttons;

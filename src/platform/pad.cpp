@@ -1,6 +1,6 @@
 // pad.cpp -- the loops' input: SDL's queue, then the pad's state turned into the handheld's
 // buttons, then the desktop's rule that a window losing its focus in play leaves for the title.
-#include "shell/pad.h"
+#include "platform/pad.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/log.h"
-#include "shell/platform.h"
+#include "platform/log.h"
+#include "platform/platform.h"
 
 #ifndef ORBITSHARD_HANDHELD
 #define ORBITSHARD_HANDHELD 0

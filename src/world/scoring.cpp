@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "base/int_math.h"
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/sound.h"
+#include "platform/sound.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/buttons.h"
+#include "platform/buttons.h"
 
 enum PadButton {
     PAD_A,              // the bottom face button
@@ -38,7 +38,7 @@ struct PadReading {
     int32_t axes[PAD_AXES];
 };
 
-// Start is no button of the handheld; the loops give it the meaning of a key (shell/pad.h).
+// Start is no button of the handheld; the loops give it the meaning of a key (platform/pad.h).
 constexpr int PAD_START_OUTPUT = BUTTON_COUNT;
 constexpr int PAD_OUTPUTS = BUTTON_COUNT + 1;
 

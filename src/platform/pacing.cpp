@@ -1,9 +1,9 @@
 // pacing.cpp -- the frame clock of the play loop and the title screen.
-#include "shell/pacing.h"
+#include "platform/pacing.h"
 
 #include <SDL.h>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 uint32_t start_frame()
 {

@@ -1,8 +1,8 @@
 // window.cpp -- Alt+Enter: full screen or a window, at the player's choice while the game runs.
-#include "shell/window.h"
+#include "platform/window.h"
 
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
+#include "platform/screen.h"
 
 #if ORBITSHARD_X11
 #include <SDL_syswm.h>

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/int_math.h"
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/screen_size.h"
-#include "shell/sound.h"
+#include "base/screen_size.h"
+#include "platform/sound.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // world_state.cpp -- the one definition of every world global; all start zeroed (every slot free);
 // and the snapshot of them all.
-#include "game/world.h"
+#include "world/world.h"
 
 #include <cstddef>
 #include <cstring>

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "game/world.h"
+#include "world/world.h"
 
 extern const char STATE_FILE_NAME[]; // the saved game, in the current directory
 
-// Limits a loaded world is kept within beyond the world's own ranges (game/world.h).
+// Limits a loaded world is kept within beyond the world's own ranges (world/world.h).
 // Any score up to here can take one more award.
 constexpr int32_t SCORE_MAX = INT32_MAX - ROCK_POINTS_MAX;
 // Far beyond any speed reached in play, yet position + velocity, 7 x velocity and the

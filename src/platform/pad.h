@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "shell/pad_map.h"
+#include "platform/pad_map.h"
 
 // Which loop asks: the pad's Start and a lost focus mean what a key means there.
 enum InputContext {

@@ -12,13 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/media.h"
+#include "platform/media.h"
 
-#include "shell/log.h"
-#include "shell/media_check.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
-#include "shell/screen_size.h"
+#include "base/screen_size.h"
+#include "platform/log.h"
+#include "platform/media_check.h"
+#include "platform/pad.h"
+#include "platform/screen.h"
 
 namespace {
 

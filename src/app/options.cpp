@@ -1,5 +1,5 @@
 // options.cpp -- the command line: the options, the help with the controls, the version.
-#include "shell/options.h"
+#include "app/options.h"
 
 #include <cstring>
 

@@ -1,10 +1,9 @@
-// shell_state.cpp -- the shell's globals and the fixed paths of the log and the media.
-#include "shell/log.h"
-#include "shell/media.h"
-#include "shell/pad.h"
-#include "shell/save_notice.h"
-#include "shell/screen.h"
-#include "shell/sound_handles.h"
+// platform_state.cpp -- the platform's globals and the fixed paths of the log and the media.
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/pad.h"
+#include "platform/screen.h"
+#include "platform/sound_handles.h"
 
 const char MEDIA_DIR[] = "data";
 const char BACKGROUND_PATH[] = "./data/images/redspot-e.bmp";
@@ -30,4 +29,3 @@ SDL_Surface *screen;
 SDL_Surface *background;
 Mix_Chunk *effects[EFFECT_COUNT];
 Mix_Music *music_track;
-int32_t save_notice_frames;

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "shell/log.h"
-#include "shell/media.h"
-#include "shell/options.h"
-#include "shell/saved_game.h"
-#include "shell/session.h"
+#include "app/options.h"
+#include "app/saved_game.h"
+#include "app/session.h"
+#include "platform/log.h"
+#include "platform/media.h"
 
 namespace {
 const char MENU_DIR[] = "/usr/gp2x";

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frame_render.h"
+#include "loop/frame_render.h"
 
 #include "base/int_math.h"
-#include "game/world.h"
+#include "base/screen_size.h"
 #include "gfx/angles.h"
 #include "gfx/gfx.h"
-#include "shell/screen_size.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // pad_map.cpp -- the pad's controls as the handheld's buttons, with the axes' hysteresis.
-#include "shell/pad_map.h"
+#include "platform/pad_map.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 // respawn countdown, then the world update, the frame, the level-clear rule and the flip.
 #include <SDL.h>
 
-#include "game/play_loop.h"
+#include "loop/play_loop.h"
 
 #include "base/int_math.h"
 #include "base/trig.h"
-#include "game/frame_render.h"
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/buttons.h"
-#include "shell/pacing.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
-#include "shell/sound.h"
-#include "shell/window.h"
+#include "loop/frame_render.h"
+#include "platform/buttons.h"
+#include "platform/pacing.h"
+#include "platform/pad.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // session.cpp -- the saved game loaded, the title screen and play in turn, the saved game written.
-#include "shell/session.h"
+#include "app/session.h"
 
-#include "game/play_loop.h"
-#include "shell/platform.h"
-#include "shell/saved_game.h"
-#include "title/title.h"
+#include "app/saved_game.h"
+#include "loop/play_loop.h"
+#include "loop/title.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the compatibility library's pads.
 #include <SDL.h>
 
-#include "shell/pad_map.h"
-#include "shell/platform.h"
+#include "platform/pad_map.h"
+#include "platform/platform.h"
 
 // Copies of the program share the saved game's file itself, under its own lock.
 void fetch_saved_game(const char *)

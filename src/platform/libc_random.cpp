@@ -1,6 +1,6 @@
 // libc_random.cpp -- the additive feedback generator of the GNU C library's rand() (its default
 // 31-word state): x[i] = x[i-31] + x[i-3] modulo 2^32, each value x >> 1, after 310 discarded.
-#include "shell/libc_random.h"
+#include "platform/libc_random.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "base/int_math.h"
+#include "base/screen_size.h"
 #include "base/trig.h"
-#include "game/rules.h"
-#include "game/world.h"
-#include "shell/screen_size.h"
-#include "shell/sound.h"
+#include "platform/sound.h"
+#include "world/rules.h"
+#include "world/world.h"
 
 namespace {
 
