@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "bench_screen.h"
 #include "gfx/gfx.h"
 #include "loop/frame_render.h"

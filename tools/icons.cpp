@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/ship_shape.h"
 #include "fixed_point.h"
 
 namespace media {
@@ -22,12 +23,26 @@ struct ShipEdge {
     bool nose; // the two long edges meeting at the nose; the others form the notched rear
 };
 
-const ShipEdge SHIP_EDGES[] = {
-    {12, 0, 6, 135, true},
-    {6, 135, 0, 0, false},
-    {0, 0, 6, 225, false},
-    {6, 225, 12, 0, true},
-};
+// The nose's edges are the long ones, which reach the ship's farthest point.
+constexpr int32_t farthest_radius()
+{
+    int32_t farthest = 0;
+    for (const PolarSegment &segment : SHIP_SHAPE) {
+        farthest = std::max({farthest, segment.radius1, segment.radius2});
+    }
+    return farthest;
+}
+
+constexpr ShipEdge ship_edge(const PolarSegment &segment)
+{
+    return {segment.radius1, segment.angle1, segment.radius2, segment.angle2,
+            std::max(segment.radius1, segment.radius2) == farthest_radius()};
+}
+
+// The game's own outline, so that the icon is the ship a player sees.
+constexpr ShipEdge SHIP_EDGES[] = {ship_edge(SHIP_SHAPE[0]), ship_edge(SHIP_SHAPE[1]),
+                                   ship_edge(SHIP_SHAPE[2]), ship_edge(SHIP_SHAPE[3])};
+static_assert(sizeof SHIP_EDGES / sizeof SHIP_EDGES[0] == SHAPE_SEGMENTS, "every line of the ship");
 
 constexpr int ICON_HEADING = 45; // degrees, nose up and to the right
 constexpr Rgb NOSE_COLOUR = {128, 128, 255};

@@ -16,6 +16,7 @@
 
 #include "base/int_math.h"
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "loop/save_notice.h"
 #include "platform/log.h"
 #include "platform/platform.h"

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "base/int_math.h"
+#include "base/trig.h"
 #include "gfx/angles.h"
 #include "gfx/gfx_internal.h"
 

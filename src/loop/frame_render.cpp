@@ -8,16 +8,13 @@
 
 #include "base/int_math.h"
 #include "base/screen_size.h"
+#include "base/ship_shape.h"
 #include "gfx/angles.h"
 #include "gfx/gfx.h"
 #include "world/world.h"
 
 namespace {
 
-// One line of a figure: two (radius, angle) ends around its centre; angle 0 is the nose.
-struct PolarSegment {
-    int32_t radius1, angle1, radius2, angle2;
-};
 
 struct Rgb {
     int32_t r, g, b;
@@ -28,14 +25,6 @@ struct SegmentOffsets {
     int32_t x1, y1, x2, y2;
 };
 
-constexpr int SHAPE_SEGMENTS = 4;
-
-constexpr PolarSegment SHIP_SHAPE[SHAPE_SEGMENTS] = {
-    {12, 0, 6, 135},
-    {6, 135, 0, 0},
-    {0, 0, 6, 225},
-    {6, 225, 12, 0},
-};
 constexpr Rgb SHIP_COLOURS[SHAPE_SEGMENTS] = {
     {128, 128, 255},
     {0, 0, 192},

@@ -9,6 +9,7 @@
 
 #include "base/int_math.h"
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "gfx/gfx.h"
 #include "loop/save_notice.h"
 #include "platform/buttons.h"

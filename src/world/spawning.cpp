@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t START_LIVES = 3;
-
 constexpr int32_t BAND_HEIGHT = 40;        // level rocks start in the top or bottom 40 rows
 constexpr int32_t BANDS = 2;
 constexpr int32_t BOTTOM_BAND_OFFSET = 200;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "base/rock_shape.h"
-#include "base/trig.h"
 
 // --- World records (with OutlinePoint of base/rock_shape.h). The saved-game file stores them
 // field by field, so field order and widths are fixed.
@@ -61,6 +60,7 @@ constexpr int32_t SHIP_HOME_Y = 1920;
 constexpr int32_t SHIP_HOME_HEADING = 90;
 
 constexpr int32_t BANNER_FRAMES = 40; // a banner's countdown when it starts
+constexpr int32_t START_LIVES = 3;    // the ships of a new game, the one in play counted
 
 // --- Ranges of the world's values: the rules make their values in them, and the saved-game
 // loader brings a stored world back into the same ranges (the fuzzer proves it for any file).

@@ -4,6 +4,7 @@
 
 #include "base/int_math.h"
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "platform/sound.h"
 #include "world/rules.h"
 #include "world/world.h"

@@ -10,6 +10,7 @@
 
 #include "app/saved_game.h"
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "harness.h"
 #include "loaded_world.h"
 #include "platform/log.h"

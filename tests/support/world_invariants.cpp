@@ -10,6 +10,7 @@
 #include "app/saved_game.h"
 #include "base/int_math.h"
 #include "base/screen_size.h"
+#include "base/trig.h"
 #include "gfx/gfx.h"
 #include "world/rules.h"
 #include "world/world.h"

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "base/trig.h"
 #include "gfx/angles.h"
 #include "gfx/gfx.h"
 #include "picture.h"

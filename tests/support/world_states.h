@@ -1,7 +1,7 @@
-// world_states.h -- the play situations whose frames are measured, built by code, and a copy of
+// world_states.h -- the play situations the benchmarks measure and the tests start from, built by code, and a copy of
 // the world that puts one back before every measured frame.
-#ifndef ORBITSHARD_BENCH_WORLD_STATES_H
-#define ORBITSHARD_BENCH_WORLD_STATES_H
+#ifndef ORBITSHARD_WORLD_STATES_H
+#define ORBITSHARD_WORLD_STATES_H
 
 #include <cstdint>
 

@@ -25,9 +25,7 @@ constexpr int32_t UPPER_GAP_Y = 80;
 constexpr int32_t LOWER_GAP_Y = 160;
 constexpr int32_t BUSY_SCORE = 123450;
 constexpr int32_t BUSY_LEVEL = 10;
-constexpr int32_t START_LIVES = 3;
-constexpr int32_t LOST_LAST_SHIP_TIMER = 100;
-constexpr int32_t PIXEL = 16;  // ship coordinates are in 1/16 pixel
+constexpr int32_t PIXEL = 1 << SHIP_UNIT_SHIFT;
 
 // A new game played without input until its banner is gone: the shots cleared by the new
 // level are past drawing, and the rocks have drifted and turned.
@@ -75,15 +73,15 @@ void build_busy()
     banner_timer = BANNER_FRAMES;
 }
 
-// The last ship has just been lost over a level-1 field: the countdown starts at 100, which is
-// also the scale of the GAME OVER text.
+// The last ship has just been lost over a level-1 field: the countdown starts at its longest,
+// which is also the scale of the GAME OVER text.
 void build_game_over()
 {
     level_one_after_banner();
     score = 4200;
     lives = 0;
     ship_active = 0;
-    respawn_timer = LOST_LAST_SHIP_TIMER;
+    respawn_timer = GAME_OVER_FRAMES;
 }
 
 } // namespace
