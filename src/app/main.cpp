@@ -1,4 +1,5 @@
 // main.cpp -- the life of the process: log, media, saved game, title and play, then the menu.
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

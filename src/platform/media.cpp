@@ -19,6 +19,7 @@
 #include "platform/media_check.h"
 #include "platform/pad.h"
 #include "platform/screen.h"
+#include "platform/sound_handles.h"
 
 namespace {
 

@@ -3,10 +3,7 @@
 #ifndef ORBITSHARD_MEDIA_H
 #define ORBITSHARD_MEDIA_H
 
-#include <SDL.h>
-
 #include "platform/sound.h"
-#include "platform/sound_handles.h"
 
 extern const char MEDIA_DIR[];                      // the folder every media path lies in
 extern const char BACKGROUND_PATH[];                // the background image (BMP)

@@ -13,6 +13,7 @@
 #include "platform/pad.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/sound_handles.h"
 #include "world/world.h"
 
 extern "C" {

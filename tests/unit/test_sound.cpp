@@ -16,6 +16,7 @@
 #include "harness.h"
 #include "platform/media.h"
 #include "platform/sound.h"
+#include "platform/sound_handles.h"
 #include "program_runner.h"
 #include "world/world.h"
 

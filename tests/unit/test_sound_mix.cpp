@@ -21,6 +21,7 @@
 #include "platform/media.h"
 #include "platform/pad.h"
 #include "platform/sound.h"
+#include "platform/sound_handles.h"
 #include "program_runner.h"
 #include "world/world.h"
 
