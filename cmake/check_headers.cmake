@@ -1,8 +1,8 @@
 # check_headers.cmake -- run by CTest as `cmake -DSOURCE_DIR=<repository> -P check_headers.cmake`:
-# every file under src/ keeps to the layers of layers.cmake, and the headers include one another
-# in one direction only (no cycle). -DPLANT=FILE=INCLUDE checks as if FILE (a path under src/)
-# also included INCLUDE (a path under src/, or <SDL.h> and the like), to prove that a bad include
-# is caught.
+# every file under src/ keeps to the layers of layers.cmake and uses something of every project
+# header it includes, and the headers include one another in one direction only (no cycle).
+# -DPLANT=FILE=INCLUDE checks as if FILE (a path under src/) also included INCLUDE (a path under
+# src/, or <SDL.h> and the like), to prove that a bad include is caught.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
@@ -61,6 +61,53 @@ foreach(file IN LISTS files)
         endif()
         if(bad)
             string(APPEND failures "${file} includes ${included}: ${bad}\n")
+        endif()
+    endforeach()
+endforeach()
+
+# Each file uses something of every header of the project it includes. A header's own names are
+# the words of its code (comments and strings taken out) that are no word of the language, of
+# SDL or of the headers it includes in turn; a file uses the header if its code names one of them.
+set(language_words alignas auto bool break case char class const constexpr continue default
+    define do double else endif enum explicit extern false float for if ifdef ifndef include inline
+    int int8_t int16_t int32_t int64_t long namespace noexcept nullptr operator return short signed
+    size_t sizeof static static_assert std struct switch template true typedef typename uint8_t
+    uint16_t uint32_t uint64_t unsigned using void volatile while FILE)
+function(code_of path out)
+    file(READ ${SOURCE_DIR}/src/${path} text)
+    string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "#include[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "\"[^\"\n]*\"" "\"\"" text "${text}")
+    string(REGEX REPLACE "'[^'\n]*'" "''" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+foreach(header IN LISTS headers)
+    code_of(${header} code)
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" words "${code}")
+    list(REMOVE_DUPLICATES words)
+    list(REMOVE_ITEM words ${language_words})
+    list(FILTER words EXCLUDE REGEX "^(SDL|Mix|Uint|Sint|ORBITSHARD)")
+    set(words_of_${header} ${words})
+endforeach()
+foreach(header IN LISTS headers)
+    set(names ${words_of_${header}})
+    foreach(included IN LISTS includes_of_${header})
+        if(DEFINED words_of_${included} AND names)
+            list(REMOVE_ITEM names ${words_of_${included}})
+        endif()
+    endforeach()
+    set(names_of_${header} ${names})
+endforeach()
+foreach(file IN LISTS files)
+    code_of(${file} code)
+    string(REGEX REPLACE "\\.(cpp|h)$" ".h" own_header "${file}")
+    foreach(included IN LISTS includes_of_${file})
+        if(included STREQUAL own_header OR NOT names_of_${included})
+            continue()
+        endif()
+        list(JOIN names_of_${included} "|" alternatives)
+        if(NOT code MATCHES "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)")
+            string(APPEND failures "${file} includes ${included}: it uses nothing of it\n")
         endif()
     endforeach()
 endforeach()

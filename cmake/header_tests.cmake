@@ -1,5 +1,6 @@
-# header_tests.cmake -- the CTest cases of check_headers.cmake: the tree keeps to its layers, and
-# each kind of bad include, planted in one file, is caught with its reason.
+# header_tests.cmake -- the CTest cases of check_headers.cmake: the tree keeps to its layers and
+# uses what it includes, and each kind of bad include, planted in one file, is caught with its
+# reason.
 set(check_headers -P ${PROJECT_SOURCE_DIR}/cmake/check_headers.cmake)
 add_test(NAME headers.layers
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} ${check_headers})
@@ -16,6 +17,7 @@ set(planted_includes
     "base_includes_the_platform|base/trig.h=platform/log.h|base/ includes nothing above it"
     "platform_sees_the_drawing|platform/screen.h=gfx/gfx.h|platform/ does not include gfx/"
     "unknown_header|gfx/text.cpp=gfx/nowhere.h|no header of src/"
+    "unused_include|world/world_update.cpp=base/ship_shape.h|it uses nothing of it"
     "cycle|gfx/gfx.h=gfx/gfx_internal.h|headers on or behind an include cycle")
 foreach(planted IN LISTS planted_includes)
     string(REPLACE "|" ";" fields "${planted}")

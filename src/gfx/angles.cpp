@@ -4,6 +4,7 @@
 #include "gfx/angles.h"
 
 #include "base/int_math.h"
+#include "base/trig.h"
 #include "gfx/gfx_internal.h"
 
 namespace {

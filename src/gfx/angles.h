@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "base/trig.h"
-
 // The point at radius r in the 8-degree step of angle_sum (degrees, any value) around (cx, cy),
 // y growing downwards. False when the point lies beyond the 32-bit range (it could never be
 // drawn).
