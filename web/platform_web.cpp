@@ -95,3 +95,8 @@ const PadNumbering *pad_numbering()
 {
     return &STANDARD_NUMBERING;
 }
+
+// The page scales its canvas itself, by whole numbers (shell.html).
+void keep_whole_pixels()
+{
+}

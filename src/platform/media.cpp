@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/media_check.h"
 #include "platform/pad.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound_handles.h"
 
@@ -178,6 +179,7 @@ void open_screen()
             exit_fatally();
         }
     }
+    keep_whole_pixels();
 }
 
 void load_background()

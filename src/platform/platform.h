@@ -43,4 +43,10 @@ const PadNumbering *pad_numbering();
 // SDL 2 rather than classic SDL 1.2.
 bool compatibility_library();
 
+// After the screen is opened or switched between full screen and a window: where the platform
+// scales the picture to its window or display, scale it by the largest whole number that fits,
+// centred on black, so that every game pixel is a square of one size and one-pixel lines stay
+// sharp as they move.
+void keep_whole_pixels();
+
 #endif

@@ -1,7 +1,8 @@
 // platform_native.cpp -- the handheld's and the desktop's side of platform.h: a process that ends
-// when asked to, files that last by themselves, SDL 1.2's own focus events, and the numbering of
-// the compatibility library's pads.
+// when asked to, files that last by themselves, SDL 1.2's own focus events, the numbering of the
+// compatibility library's pads, and its picture kept to whole pixels.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/pad_map.h"
 #include "platform/platform.h"
@@ -69,4 +70,33 @@ bool compatibility_library()
 const PadNumbering *pad_numbering()
 {
     return compatibility_library() ? &COMPAT_NUMBERING : nullptr;
+}
+
+// The compatibility library fills the display with the picture (4.5 times at 1080 lines, so its
+// pixels are 4 and 5 screen pixels wide in turn). The SDL 2 renderer beneath it can keep to whole
+// multiples; SDL 1.2 has no call for that, so the renderer is reached through the window the
+// library exports. Classic SDL 1.2 scales nothing.
+void keep_whole_pixels()
+{
+    if (!compatibility_library()) {
+        return;
+    }
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (sdl2 == nullptr) {
+        return;
+    }
+    using GetWindow = void *(*)();
+    using GetRenderer = void *(*)(void *);
+    using SetIntegerScale = int (*)(void *, int);
+    const auto get_window =
+        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
+    const auto get_renderer = reinterpret_cast<GetRenderer>(dlsym(sdl2, "SDL_GetRenderer"));
+    const auto set_integer_scale =
+        reinterpret_cast<SetIntegerScale>(dlsym(sdl2, "SDL_RenderSetIntegerScale"));
+    void *window = get_window != nullptr ? get_window() : nullptr;
+    void *renderer = window != nullptr && get_renderer != nullptr ? get_renderer(window) : nullptr;
+    if (renderer != nullptr && set_integer_scale != nullptr) {
+        set_integer_scale(renderer, 1);
+    }
+    dlclose(sdl2);
 }

@@ -2,6 +2,7 @@
 #include "platform/window.h"
 
 #include "base/screen_size.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 
 #if ORBITSHARD_X11
@@ -74,5 +75,6 @@ bool handle_full_screen_key(const SDL_Event &event)
     if (SDL_WM_ToggleFullScreen(screen) != 0 && (screen->flags & SDL_FULLSCREEN) == 0) {
         open_window();
     }
+    keep_whole_pixels();
     return true;
 }

@@ -6,7 +6,8 @@
 # server, the window manager, the keys and the game.
 # Usage: e2e_test.sh CASE GAME DATA_DIR PROBE CLOSE_WINDOW_TOOL CMAKE BUILD_DIR INSTALL_COMPONENT
 #        BIN_DIR VIRTUAL_PAD POINTER_FREE_TOOL
-# with CASE one of play, sound, close_window, full_screen_key, window_settings, bare_x_server
+# with CASE one of play, sound, close_window, full_screen_key, whole_pixels, window_settings,
+# bare_x_server
 # (the last three install the game from BUILD_DIR and start it through its launcher, which the
 # configured layout puts in BIN_DIR under the prefix), pad (played with the virtual pad library
 # VIRTUAL_PAD, or - where it was not built) and focus_loss. POINTER_FREE_TOOL (or - where it was
@@ -94,13 +95,13 @@ if [ -n "${ORBITSHARD_SCREENSHOT_DIR:-}" ]; then
     command -v convert >/dev/null 2>&1 || skip "convert is not installed (Debian package imagemagick)"
 fi
 case $case_name in
-    full_screen_key | window_settings)
+    full_screen_key | whole_pixels | window_settings)
         command -v openbox >/dev/null 2>&1 ||
             skip "openbox is not installed (Debian package openbox; ./test.sh installs it)"
         ;;
 esac
 case $case_name in
-    full_screen_key | window_settings | bare_x_server)
+    full_screen_key | whole_pixels | window_settings | bare_x_server)
         for tool in xprop xdpyinfo xwininfo; do
             command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (Debian package x11-utils)"
         done
@@ -586,6 +587,36 @@ case_full_screen_key() {
     [ "${saved[shot0_vy]}" -eq 0 ] || fail "a shot was fired (first shot's vy ${saved[shot0_vy]})"
 }
 
+# Full screen on a display the picture does not fill by a whole factor (1920x1080 is 4.5 times
+# 240 lines): every game pixel is a 4x4 square, centred on black, on the title and in play.
+case_whole_pixels() {
+    SCREEN_W=1920
+    SCREEN_H=1080
+    start_xvfb
+    start_window_manager
+    install_game
+
+    say "full screen at 1920x1080"
+    start_launcher
+    window_size=1920x1080
+    local answer shot
+    for shot in title new-game; do
+        if [ "$shot" = title ]; then
+            await "$scratch/whole-$shot.bmp" title
+        else
+            press space
+            await "$scratch/whole-$shot.bmp" new-game
+        fi
+        answer=$("$probe" whole-pixels "$scratch/whole-$shot.bmp") ||
+            fail "the $shot screen is not whole pixels: $answer"
+        [ "$answer" = "scale 4 at 320,60" ] || fail "the $shot screen shows $answer, not 4x centred"
+    done
+    press Escape
+    await "$scratch/whole-end.bmp" title-continue
+    press Escape
+    expect_exit_zero
+}
+
 # What the README and the manual page say of the window, on the same screen: the launcher's
 # --window starts in a centred window at its scale, which Alt+Enter takes to full screen and back;
 # the example with the player's own settings opens full screen, and its window is twice the size.
@@ -849,6 +880,7 @@ case "$case_name" in
     sound) case_sound ;;
     close_window) case_close_window ;;
     full_screen_key) case_full_screen_key ;;
+    whole_pixels) case_whole_pixels ;;
     window_settings) case_window_settings ;;
     bare_x_server) case_bare_x_server ;;
     pad) case_pad ;;

@@ -31,7 +31,8 @@ else()
     set(ORBITSHARD_VIRTUAL_PAD_TOOL -)
 endif()
 
-set(ORBITSHARD_E2E_CASES play sound close_window full_screen_key window_settings bare_x_server)
+set(ORBITSHARD_E2E_CASES play sound close_window full_screen_key whole_pixels window_settings
+    bare_x_server)
 # The handheld build reads no pad as a game controller and has no focus rule.
 if(NOT ORBITSHARD_HANDHELD)
     list(APPEND ORBITSHARD_E2E_CASES pad focus_loss)
@@ -50,8 +51,8 @@ foreach(case IN LISTS ORBITSHARD_E2E_CASES)
         TIMEOUT 240)
 endforeach()
 # They install the game, as the install tests do, from the same build tree and its manifest.
-set_tests_properties(e2e.full_screen_key e2e.window_settings e2e.bare_x_server PROPERTIES
-    RESOURCE_LOCK orbitshard_install)
+set_tests_properties(e2e.full_screen_key e2e.whole_pixels e2e.window_settings e2e.bare_x_server
+    PROPERTIES RESOURCE_LOCK orbitshard_install)
 # It times the first sound after a key press in the recorded audio; tests running beside it on a
 # busy machine can delay the game's frames past what a player would notice.
 set_tests_properties(e2e.sound PROPERTIES RUN_SERIAL TRUE)

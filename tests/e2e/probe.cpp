@@ -4,6 +4,9 @@
 //
 //   probe screen QUESTION BACKGROUND.bmp SHOT.bmp [ARG...]   exit 0: yes, 1: no; prints what it saw
 //   probe size SHOT.bmp                                      prints WIDTHxHEIGHT
+//   probe whole-pixels SHOT.bmp                              exit 0: every game pixel is a
+//                                                            square of one colour; prints the
+//                                                            scale and where the picture lies
 //   probe saved FILE                                         prints name=value lines, exit 1 when
 //                                                            FILE is not a whole saved game
 //   probe edit FILE NAME=VALUE... [calm]                     changes fields of a saved game;
@@ -61,9 +64,22 @@ struct Picture {
     const Rgb &at(int x, int y) const { return pixels[static_cast<size_t>(y * SCREEN_WIDTH + x)]; }
 };
 
-// A window scaled by a whole factor with sharp (nearest-pixel) scaling holds each game pixel as
-// a k x k block, so its top-left pixels are the game's picture exactly.
-Picture load_picture(const char *path)
+// A screenshot as 32-bit pixels, and where the game's picture lies in it: scaled by the largest
+// whole factor k that fits, centred, with black around it (a window of exactly k times the
+// picture has none).
+struct Screenshot {
+    SDL_Surface *image;
+    int k, left, top;
+    uint32_t at(int x, int y) const
+    {
+        uint32_t value;
+        memcpy(&value, static_cast<const uint8_t *>(image->pixels) + y * image->pitch + 4 * x,
+               sizeof value);
+        return value & 0xffffff;
+    }
+};
+
+Screenshot load_shot(const char *path)
 {
     SDL_Surface *loaded = SDL_LoadBMP(path);
     if (loaded == nullptr) {
@@ -72,30 +88,80 @@ Picture load_picture(const char *path)
     SDL_Surface *rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xff0000, 0xff00, 0xff, 0);
     SDL_Surface *image = SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE);
     SDL_FreeSurface(rgb);
+    SDL_FreeSurface(loaded);
     if (image == nullptr) {
         give_up(std::string("cannot convert ") + path + ": " + SDL_GetError());
     }
-    Picture picture;
-    const int k = image->w / SCREEN_WIDTH;
-    if (k < 1 || image->w != k * SCREEN_WIDTH || image->h != k * SCREEN_HEIGHT) {
-        give_up(std::string(path) + " is " + std::to_string(image->w) + "x" +
-                std::to_string(image->h) + ", not the game's picture scaled by a whole factor");
-    }
+    const int k = std::min(image->w / SCREEN_WIDTH, image->h / SCREEN_HEIGHT);
+    Screenshot shot{image, k, (image->w - k * SCREEN_WIDTH) / 2, (image->h - k * SCREEN_HEIGHT) / 2};
+    bool black_around = k >= 1;
     SDL_LockSurface(image);
+    for (int y = 0; y < image->h && black_around; y++) {
+        for (int x = 0; x < image->w; x++) {
+            const bool inside = x >= shot.left && x < shot.left + k * SCREEN_WIDTH &&
+                                y >= shot.top && y < shot.top + k * SCREEN_HEIGHT;
+            if (!inside && shot.at(x, y) != 0) {
+                black_around = false;
+                break;
+            }
+        }
+    }
+    if (!black_around) {
+        give_up(std::string(path) + " is " + std::to_string(image->w) + "x" +
+                std::to_string(image->h) +
+                ", not the game's picture scaled by a whole factor and centred on black");
+    }
+    return shot;
+}
+
+void free_shot(Screenshot &shot)
+{
+    SDL_UnlockSurface(shot.image);
+    SDL_FreeSurface(shot.image);
+}
+
+// With sharp (nearest-pixel) scaling each game pixel is a k x k block, so the blocks' top-left
+// pixels are the game's picture exactly.
+Picture load_picture(const char *path)
+{
+    Screenshot shot = load_shot(path);
+    Picture picture;
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
-        const auto *row = static_cast<const uint8_t *>(image->pixels) + y * k * image->pitch;
         for (int x = 0; x < SCREEN_WIDTH; x++) {
-            uint32_t value;
-            memcpy(&value, row + 4 * x * k, sizeof value);
+            const uint32_t value = shot.at(shot.left + x * shot.k, shot.top + y * shot.k);
             picture.pixels.push_back({static_cast<int>(value >> 16 & 0xff),
                                       static_cast<int>(value >> 8 & 0xff),
                                       static_cast<int>(value & 0xff)});
         }
     }
-    SDL_UnlockSurface(image);
-    SDL_FreeSurface(image);
-    SDL_FreeSurface(loaded);
+    free_shot(shot);
     return picture;
+}
+
+// Exit 0 when every game pixel of the shot is one k x k block of one colour (a scale of 4.5
+// makes them 4 and 5 pixels wide in turn, with blended or doubled edges); prints the scale, or
+// the first block that is not whole.
+int whole_pixels(const char *path)
+{
+    Screenshot shot = load_shot(path);
+    int status = 0;
+    for (int y = 0; y < shot.k * SCREEN_HEIGHT && status == 0; y++) {
+        for (int x = 0; x < shot.k * SCREEN_WIDTH; x++) {
+            const int bx = x - x % shot.k;
+            const int by = y - y % shot.k;
+            if (shot.at(shot.left + x, shot.top + y) != shot.at(shot.left + bx, shot.top + by)) {
+                printf("the game pixel at %d,%d is not one %dx%d block\n", bx / shot.k,
+                       by / shot.k, shot.k, shot.k);
+                status = 1;
+                break;
+            }
+        }
+    }
+    if (status == 0) {
+        printf("scale %d at %d,%d\n", shot.k, shot.left, shot.top);
+    }
+    free_shot(shot);
+    return status;
 }
 
 // --- What a pixel shows, given the background image's pixel beneath it. The screen has 16 bits,
@@ -591,7 +657,7 @@ int audio_difference(const char *a_path, const char *a_from, const char *b_path,
 
 [[noreturn]] void usage()
 {
-    give_up("usage: orbitshard-e2e-probe screen QUESTION BACKGROUND SHOT [ARG...] | size SHOT | "
+    give_up("usage: orbitshard-e2e-probe screen QUESTION BACKGROUND SHOT [ARG...] | size SHOT | whole-pixels SHOT | "
             "saved FILE | edit FILE NAME=VALUE... | first-sound FILE | audio-level FILE FROM TO | "
             "audio-difference A FROM_A B FROM_B OUT | compat-only TEST");
 }
@@ -619,6 +685,9 @@ int main(int argc, char **argv)
         printf("%dx%d\n", image->w, image->h);
         SDL_FreeSurface(image);
         return 0;
+    }
+    if (command == "whole-pixels" && argc == 3) {
+        return whole_pixels(argv[2]);
     }
     if (command == "saved" && argc == 3) {
         return print_saved(argv[2]);
