@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound_handles.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ void open_screen()
             log_sdl_error("\nError: I could not open the display.\n");
             exit_fatally();
         }
+        centre_window();
     }
     keep_whole_pixels();
 }

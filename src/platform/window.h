@@ -10,4 +10,8 @@
 // the handheld, which has no window) nothing changes. The caller gives the event no other use.
 bool handle_full_screen_key(const SDL_Event &event);
 
+// Puts the game's window, with the frame the window manager gives it, in the middle of the X
+// screen; elsewhere the window stays where the system put it.
+void centre_window();
+
 #endif

@@ -527,22 +527,27 @@ switch_to_size() {
     done
 }
 
-# expect_centred: the game's window lies in the middle of the screen, give or take the window
-# manager's frame (openbox adds a title bar above it and a border around it).
-FRAME_SLACK=32
+# expect_centred: the game's window, with the frame the window manager draws around it (openbox
+# adds a title bar above it and a border around it), lies in the middle of the screen, to the
+# pixel an odd size leaves over. Without a frame the window itself must.
 expect_centred() {
-    local geometry tries=0
+    local geometry extents tries=0
     until geometry=$(window_geometry); do
         tries=$((tries + 1))
         [ "$tries" -lt 100 ] || fail "no window to measure"
         sleep 0.05
     done
-    # shellcheck disable=SC2086 # split into its four numbers
-    set -- $geometry
-    local dx=$(($1 - (SCREEN_W - $3) / 2)) dy=$(($2 - (SCREEN_H - $4) / 2))
-    say "window $3x$4 at $1,$2 on ${SCREEN_W}x${SCREEN_H}"
-    [ "${dx#-}" -le "$FRAME_SLACK" ] && [ "${dy#-}" -le "$FRAME_SLACK" ] ||
-        fail "the $3x$4 window is at $1,$2, not centred on the ${SCREEN_W}x${SCREEN_H} screen"
+    find_window || fail "no window to measure"
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ,) || extents=""
+    [ -n "$extents" ] || extents="0 0 0 0"
+    # shellcheck disable=SC2086 # split into their numbers
+    set -- $geometry $extents
+    local x=$(($1 - $5)) y=$(($2 - $7)) w=$(($3 + $5 + $6)) h=$(($4 + $7 + $8))
+    local dx=$((x - (SCREEN_W - w) / 2)) dy=$((y - (SCREEN_H - h) / 2))
+    say "window $3x$4 at $1,$2 on ${SCREEN_W}x${SCREEN_H}, its frame ${w}x$h at $x,$y"
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+        fail "the ${w}x$h frame of the $3x$4 window is at $x,$y, not centred on the ${SCREEN_W}x${SCREEN_H} screen"
 }
 
 # A 1280x960 screen with openbox, the game started by the installed launcher: full screen scales
