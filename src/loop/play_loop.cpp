@@ -4,8 +4,8 @@
 
 #include "base/int_math.h"
 #include "base/trig.h"
+#include "loop/controls.h"
 #include "loop/frame_render.h"
-#include "platform/buttons.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
@@ -28,49 +28,6 @@ constexpr int32_t RESPAWN_BOX_RIGHT = 224;
 constexpr int32_t RESPAWN_BOX_TOP = 72;
 constexpr int32_t RESPAWN_BOX_BOTTOM = 168;
 
-enum Control {
-    CONTROL_LEAVE,
-    CONTROL_TURN_LEFT,
-    CONTROL_TURN_RIGHT,
-    CONTROL_THRUST,
-    CONTROL_FIRE,
-    CONTROL_FORCE_RESPAWN,
-};
-
-struct KeyBinding {
-    Key key;
-    Control control;
-};
-
-struct ButtonBinding {
-    int button;
-    Control control;
-};
-
-const KeyBinding KEY_BINDINGS[] = {
-    {KEY_ESCAPE, CONTROL_LEAVE},
-    {KEY_RIGHT, CONTROL_TURN_RIGHT},
-    {KEY_LEFT, CONTROL_TURN_LEFT},
-    {KEY_UP, CONTROL_THRUST},
-    {KEY_SPACE, CONTROL_FIRE},
-    {KEY_RSHIFT, CONTROL_FORCE_RESPAWN},
-    {KEY_LSHIFT, CONTROL_FORCE_RESPAWN},
-};
-
-const ButtonBinding BUTTON_BINDINGS[] = {
-    {BUTTON_UP, CONTROL_THRUST},
-    {BUTTON_L, CONTROL_THRUST},
-    {BUTTON_R, CONTROL_THRUST},
-    {BUTTON_LEFT, CONTROL_TURN_LEFT},
-    {BUTTON_RIGHT, CONTROL_TURN_RIGHT},
-    {BUTTON_SELECT, CONTROL_LEAVE},
-    {BUTTON_A, CONTROL_FIRE},
-    {BUTTON_B, CONTROL_FIRE},
-    {BUTTON_Y, CONTROL_FIRE},
-    {BUTTON_X, CONTROL_FIRE},
-    {BUTTON_CLICK, CONTROL_FORCE_RESPAWN},
-};
-
 // Everything one call of run_game keeps; fresh (all 0) on every entry.
 struct PlayState {
     int quit_requested;
@@ -82,85 +39,64 @@ struct PlayState {
     int force_respawn;
 };
 
-bool find_key(int key, Control &control)
+void press(Action action, PlayState &play)
 {
-    for (const KeyBinding &binding : KEY_BINDINGS) {
-        if (binding.key == key) {
-            control = binding.control;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool find_button(int button, Control &control)
-{
-    for (const ButtonBinding &binding : BUTTON_BINDINGS) {
-        if (binding.button == button) {
-            control = binding.control;
-            return true;
-        }
-    }
-    return false;
-}
-
-void press(Control control, PlayState &play)
-{
-    switch (control) {
-    case CONTROL_LEAVE:
+    switch (action) {
+    case ACTION_BACK:
         play.leave_game = 1;
         break;
-    case CONTROL_TURN_LEFT:
+    case ACTION_TURN_LEFT:
         play.turn_left = 1;
         play.turn_right = 0;
         break;
-    case CONTROL_TURN_RIGHT:
+    case ACTION_TURN_RIGHT:
         play.turn_right = 1;
         play.turn_left = 0;
         break;
-    case CONTROL_THRUST:
+    case ACTION_THRUST:
         play.thrust_held = 1;
         break;
-    case CONTROL_FIRE:
+    case ACTION_FIRE:
         if (ship_active != 0) {
             fire_shot(floor_shift(ship_x, SHIP_UNIT_SHIFT), floor_shift(ship_y, SHIP_UNIT_SHIFT),
                       ship_heading, ship_vx, ship_vy);
         }
         break;
-    case CONTROL_FORCE_RESPAWN:
+    case ACTION_RESPAWN:
         play.force_respawn = 1;
+        break;
+    case ACTION_FULL_SCREEN:
+        switch_full_screen();
+        break;
+    default: // the title screen's
         break;
     }
 }
 
-// A release clears only its own latch; leaving and firing have nothing to undo.
-void release(Control control, PlayState &play)
+// A release clears only its own latch.
+void release(Action action, PlayState &play)
 {
-    switch (control) {
-    case CONTROL_TURN_LEFT:
+    switch (action) {
+    case ACTION_TURN_LEFT:
         play.turn_left = 0;
         break;
-    case CONTROL_TURN_RIGHT:
+    case ACTION_TURN_RIGHT:
         play.turn_right = 0;
         break;
-    case CONTROL_THRUST:
+    case ACTION_THRUST:
         play.thrust_held = 0;
         break;
-    case CONTROL_FORCE_RESPAWN:
+    case ACTION_RESPAWN:
         play.force_respawn = 0;
         break;
-    case CONTROL_LEAVE:
-    case CONTROL_FIRE:
+    default: // leaving, firing and switching have nothing to undo
         break;
     }
 }
 
 void apply_event(const InputEvent &event, PlayState &play)
 {
-    if (handle_full_screen_key(event)) {
-        return;
-    }
-    Control control;
+    Action action;
     switch (event.kind) {
     case INPUT_QUIT:
         play.quit_requested = 1;
@@ -168,27 +104,23 @@ void apply_event(const InputEvent &event, PlayState &play)
         break;
     case INPUT_FOCUS_LOST:
         // A window left in play goes back to the title, where the game stays resumable.
-        press(CONTROL_LEAVE, play);
+        press(ACTION_BACK, play);
         break;
     case INPUT_KEY_DOWN:
-        if (find_key(event.code, control)) {
-            press(control, play);
+        if (find_action(event, IN_PLAY, action)) {
+            press(action, play);
         }
         break;
     case INPUT_KEY_UP:
-        if (find_key(event.code, control)) {
-            release(control, play);
+    case INPUT_BUTTON_UP:
+        if (find_action(event, IN_PLAY, action)) {
+            release(action, play);
         }
         break;
     case INPUT_BUTTON_DOWN:
         // The pad is dead while the ship is away; its releases still count.
-        if (ship_active != 0 && find_button(event.code, control)) {
-            press(control, play);
-        }
-        break;
-    case INPUT_BUTTON_UP:
-        if (find_button(event.code, control)) {
-            release(control, play);
+        if (ship_active != 0 && find_action(event, IN_PLAY, action)) {
+            press(action, play);
         }
         break;
     default:

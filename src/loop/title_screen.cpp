@@ -9,8 +9,8 @@
 #include "base/int_math.h"
 #include "base/screen_size.h"
 #include "gfx/gfx.h"
+#include "loop/controls.h"
 #include "loop/save_notice.h"
-#include "platform/buttons.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
@@ -137,87 +137,42 @@ void count_frame(TitleState &title)
     }
 }
 
-// What the title screen's keys and buttons ask for.
-enum Choice {
-    CHOICE_NONE,
-    CHOICE_QUIT,
-    CHOICE_PLAY,      // continue the stored game if there is one, else a new game
-    CHOICE_NEW_GAME,
-    CHOICE_CONTINUE,  // only while there is a game to continue
-};
-
-// A keyboard has the keys the screen names: A and X do what the pad's A and X buttons do.
-Choice key_choice(int key)
+void choose(Action action, TitleState &title)
 {
-    switch (key) {
-    case KEY_ESCAPE:
-        return CHOICE_QUIT;
-    case KEY_SPACE:
-        return CHOICE_PLAY;
-    case KEY_A:
-        return CHOICE_NEW_GAME;
-    case KEY_X:
-        return CHOICE_CONTINUE;
-    default:
-        return CHOICE_NONE;
-    }
-}
-
-Choice button_choice(int button)
-{
-    switch (button) {
-    case BUTTON_SELECT:
-        return CHOICE_QUIT;
-    case BUTTON_A:
-        return CHOICE_NEW_GAME;
-    case BUTTON_X:
-        return CHOICE_CONTINUE;
-    default:
-        return CHOICE_NONE;
-    }
-}
-
-void choose(Choice choice, TitleState &title)
-{
-    switch (choice) {
-    case CHOICE_QUIT:
+    switch (action) {
+    case ACTION_QUIT:
         title.quit = 1;
         title.leave = 1;
         break;
-    case CHOICE_PLAY:
+    case ACTION_PLAY:
         title.leave = 1;
         break;
-    case CHOICE_NEW_GAME:
+    case ACTION_NEW_GAME:
         resume_available = 0;
         title.leave = 1;
         break;
-    case CHOICE_CONTINUE:
+    case ACTION_CONTINUE:
         if (resume_available == 1) {
             title.leave = 1;
         }
         break;
-    case CHOICE_NONE:
+    case ACTION_FULL_SCREEN:
+        switch_full_screen();
+        break;
+    default: // play's
         break;
     }
 }
 
+// Presses choose; releases and a lost focus change nothing here.
 void apply_event(const InputEvent &event, TitleState &title)
 {
-    if (handle_full_screen_key(event)) {
-        return;
-    }
-    switch (event.kind) {
-    case INPUT_QUIT:
-        choose(CHOICE_QUIT, title);
-        break;
-    case INPUT_KEY_DOWN:
-        choose(key_choice(event.code), title);
-        break;
-    case INPUT_BUTTON_DOWN:
-        choose(button_choice(event.code), title);
-        break;
-    default:
-        break;
+    Action action;
+    if (event.kind == INPUT_QUIT) {
+        choose(ACTION_QUIT, title);
+    } else if ((event.kind == INPUT_KEY_DOWN || event.kind == INPUT_BUTTON_DOWN) &&
+               find_action(event, IN_TITLE, action)) {
+        choose(action, title);
     }
 }
 

@@ -61,17 +61,10 @@ void open_window()
 
 } // namespace
 
-bool handle_full_screen_key(const InputEvent &event)
+void switch_full_screen()
 {
-    if (event.kind != INPUT_KEY_DOWN || event.alt == 0) {
-        return false;
-    }
-    if (event.code != KEY_RETURN && event.code != KEY_ENTER) {
-        return false;
-    }
     // A refusal (result 0) leaves the screen as it was.
     if (SDL_WM_ToggleFullScreen(screen) != 0 && (screen->flags & SDL_FULLSCREEN) == 0) {
         open_window();
     }
-    return true;
 }
