@@ -1,16 +1,14 @@
 // play_loop.cpp -- the paced play loop: controls into latches, turning, thrust or friction, the
 // respawn countdown, then the world update, the frame, the level-clear rule and the flip.
-#include <SDL.h>
-
 #include "loop/play_loop.h"
 
 #include "base/int_math.h"
 #include "base/trig.h"
+#include "loop/controls.h"
 #include "loop/frame_render.h"
-#include "platform/buttons.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
-#include "platform/pad.h"
-#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "world/rules.h"
@@ -30,49 +28,6 @@ constexpr int32_t RESPAWN_BOX_RIGHT = 224;
 constexpr int32_t RESPAWN_BOX_TOP = 72;
 constexpr int32_t RESPAWN_BOX_BOTTOM = 168;
 
-enum Control {
-    CONTROL_LEAVE,
-    CONTROL_TURN_LEFT,
-    CONTROL_TURN_RIGHT,
-    CONTROL_THRUST,
-    CONTROL_FIRE,
-    CONTROL_FORCE_RESPAWN,
-};
-
-struct KeyBinding {
-    SDLKey key;
-    Control control;
-};
-
-struct ButtonBinding {
-    int button;
-    Control control;
-};
-
-const KeyBinding KEY_BINDINGS[] = {
-    {SDLK_ESCAPE, CONTROL_LEAVE},
-    {SDLK_RIGHT, CONTROL_TURN_RIGHT},
-    {SDLK_LEFT, CONTROL_TURN_LEFT},
-    {SDLK_UP, CONTROL_THRUST},
-    {SDLK_SPACE, CONTROL_FIRE},
-    {SDLK_RSHIFT, CONTROL_FORCE_RESPAWN},
-    {SDLK_LSHIFT, CONTROL_FORCE_RESPAWN},
-};
-
-const ButtonBinding BUTTON_BINDINGS[] = {
-    {BUTTON_UP, CONTROL_THRUST},
-    {BUTTON_L, CONTROL_THRUST},
-    {BUTTON_R, CONTROL_THRUST},
-    {BUTTON_LEFT, CONTROL_TURN_LEFT},
-    {BUTTON_RIGHT, CONTROL_TURN_RIGHT},
-    {BUTTON_SELECT, CONTROL_LEAVE},
-    {BUTTON_A, CONTROL_FIRE},
-    {BUTTON_B, CONTROL_FIRE},
-    {BUTTON_Y, CONTROL_FIRE},
-    {BUTTON_X, CONTROL_FIRE},
-    {BUTTON_CLICK, CONTROL_FORCE_RESPAWN},
-};
-
 // Everything one call of run_game keeps; fresh (all 0) on every entry.
 struct PlayState {
     int quit_requested;
@@ -84,109 +39,88 @@ struct PlayState {
     int force_respawn;
 };
 
-bool find_key(SDLKey key, Control &control)
+void press(Action action, PlayState &play)
 {
-    for (const KeyBinding &binding : KEY_BINDINGS) {
-        if (binding.key == key) {
-            control = binding.control;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool find_button(int button, Control &control)
-{
-    for (const ButtonBinding &binding : BUTTON_BINDINGS) {
-        if (binding.button == button) {
-            control = binding.control;
-            return true;
-        }
-    }
-    return false;
-}
-
-void press(Control control, PlayState &play)
-{
-    switch (control) {
-    case CONTROL_LEAVE:
+    switch (action) {
+    case ACTION_BACK:
         play.leave_game = 1;
         break;
-    case CONTROL_TURN_LEFT:
+    case ACTION_TURN_LEFT:
         play.turn_left = 1;
         play.turn_right = 0;
         break;
-    case CONTROL_TURN_RIGHT:
+    case ACTION_TURN_RIGHT:
         play.turn_right = 1;
         play.turn_left = 0;
         break;
-    case CONTROL_THRUST:
+    case ACTION_THRUST:
         play.thrust_held = 1;
         break;
-    case CONTROL_FIRE:
+    case ACTION_FIRE:
         if (ship_active != 0) {
             fire_shot(floor_shift(ship_x, SHIP_UNIT_SHIFT), floor_shift(ship_y, SHIP_UNIT_SHIFT),
                       ship_heading, ship_vx, ship_vy);
         }
         break;
-    case CONTROL_FORCE_RESPAWN:
+    case ACTION_RESPAWN:
         play.force_respawn = 1;
         break;
+    case ACTION_FULL_SCREEN:
+        switch_full_screen();
+        break;
+    default: // the title screen's
+        break;
     }
 }
 
-// A release clears only its own latch; leaving and firing have nothing to undo.
-void release(Control control, PlayState &play)
+// A release clears only its own latch.
+void release(Action action, PlayState &play)
 {
-    switch (control) {
-    case CONTROL_TURN_LEFT:
+    switch (action) {
+    case ACTION_TURN_LEFT:
         play.turn_left = 0;
         break;
-    case CONTROL_TURN_RIGHT:
+    case ACTION_TURN_RIGHT:
         play.turn_right = 0;
         break;
-    case CONTROL_THRUST:
+    case ACTION_THRUST:
         play.thrust_held = 0;
         break;
-    case CONTROL_FORCE_RESPAWN:
+    case ACTION_RESPAWN:
         play.force_respawn = 0;
         break;
-    case CONTROL_LEAVE:
-    case CONTROL_FIRE:
+    default: // leaving, firing and switching have nothing to undo
         break;
     }
 }
 
-void apply_event(const SDL_Event &event, PlayState &play)
+void apply_event(const InputEvent &event, PlayState &play)
 {
-    if (handle_full_screen_key(event)) {
-        return;
-    }
-    Control control;
-    switch (event.type) {
-    case SDL_QUIT:
+    Action action;
+    switch (event.kind) {
+    case INPUT_QUIT:
         play.quit_requested = 1;
         play.leave_game = 1;
         break;
-    case SDL_KEYDOWN:
-        if (find_key(event.key.keysym.sym, control)) {
-            press(control, play);
+    case INPUT_FOCUS_LOST:
+        // A window left in play goes back to the title, where the game stays resumable.
+        press(ACTION_BACK, play);
+        break;
+    case INPUT_KEY_DOWN:
+        if (find_action(event, IN_PLAY, action)) {
+            press(action, play);
         }
         break;
-    case SDL_KEYUP:
-        if (find_key(event.key.keysym.sym, control)) {
-            release(control, play);
+    case INPUT_KEY_UP:
+    case INPUT_BUTTON_UP:
+        if (find_action(event, IN_PLAY, action)) {
+            release(action, play);
         }
         break;
-    case SDL_JOYBUTTONDOWN:
+    case INPUT_BUTTON_DOWN:
         // The pad is dead while the ship is away; its releases still count.
-        if (ship_active != 0 && find_button(event.jbutton.button, control)) {
-            press(control, play);
-        }
-        break;
-    case SDL_JOYBUTTONUP:
-        if (find_button(event.jbutton.button, control)) {
-            release(control, play);
+        if (ship_active != 0 && find_action(event, IN_PLAY, action)) {
+            press(action, play);
         }
         break;
     default:
@@ -273,11 +207,11 @@ int run_game()
     start_music();
 
     PlayState play{};
-    SDL_Event event;
+    InputEvent event;
     do {
         const uint32_t frame_start = start_frame();
         play.frame_counter = wrap_add(play.frame_counter, 1);
-        while (poll_input(&event, INPUT_PLAY) > 0) {
+        while (poll_input(event, INPUT_PLAY)) {
             apply_event(event, play);
         }
         turn_ship(play);
@@ -285,11 +219,11 @@ int run_game()
         if (ship_active == 0) {
             run_respawn_countdown(play);
         }
-        SDL_BlitSurface(background, nullptr, screen, nullptr);
+        paint_background();
         const int live_rocks = update_world(play.frame_counter);
         draw_frame(play.frame_counter, play.thrust_held);
         apply_level_clear(live_rocks);
-        SDL_Flip(screen);
+        show_frame();
         finish_frame(frame_start);
     } while (play.leave_game == 0);
 

@@ -2,7 +2,6 @@
 // credits and scores, the growing title rock, and the choice of a new game, continuing or quitting.
 #include "loop/title.h"
 
-#include <SDL.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +10,11 @@
 #include "base/screen_size.h"
 #include "base/trig.h"
 #include "gfx/gfx.h"
+#include "loop/controls.h"
 #include "loop/save_notice.h"
-#include "platform/buttons.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
-#include "platform/pad.h"
-#include "platform/screen.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -139,87 +138,42 @@ void count_frame(TitleState &title)
     }
 }
 
-// What the title screen's keys and buttons ask for.
-enum Choice {
-    CHOICE_NONE,
-    CHOICE_QUIT,
-    CHOICE_PLAY,      // continue the stored game if there is one, else a new game
-    CHOICE_NEW_GAME,
-    CHOICE_CONTINUE,  // only while there is a game to continue
-};
-
-// A keyboard has the keys the screen names: A and X do what the pad's A and X buttons do.
-Choice key_choice(SDLKey key)
+void choose(Action action, TitleState &title)
 {
-    switch (key) {
-    case SDLK_ESCAPE:
-        return CHOICE_QUIT;
-    case SDLK_SPACE:
-        return CHOICE_PLAY;
-    case SDLK_a:
-        return CHOICE_NEW_GAME;
-    case SDLK_x:
-        return CHOICE_CONTINUE;
-    default:
-        return CHOICE_NONE;
-    }
-}
-
-Choice button_choice(int button)
-{
-    switch (button) {
-    case BUTTON_SELECT:
-        return CHOICE_QUIT;
-    case BUTTON_A:
-        return CHOICE_NEW_GAME;
-    case BUTTON_X:
-        return CHOICE_CONTINUE;
-    default:
-        return CHOICE_NONE;
-    }
-}
-
-void choose(Choice choice, TitleState &title)
-{
-    switch (choice) {
-    case CHOICE_QUIT:
+    switch (action) {
+    case ACTION_QUIT:
         title.quit = 1;
         title.leave = 1;
         break;
-    case CHOICE_PLAY:
+    case ACTION_PLAY:
         title.leave = 1;
         break;
-    case CHOICE_NEW_GAME:
+    case ACTION_NEW_GAME:
         resume_available = 0;
         title.leave = 1;
         break;
-    case CHOICE_CONTINUE:
+    case ACTION_CONTINUE:
         if (resume_available == 1) {
             title.leave = 1;
         }
         break;
-    case CHOICE_NONE:
+    case ACTION_FULL_SCREEN:
+        switch_full_screen();
+        break;
+    default: // play's
         break;
     }
 }
 
-void apply_event(const SDL_Event &event, TitleState &title)
+// Presses choose; releases and a lost focus change nothing here.
+void apply_event(const InputEvent &event, TitleState &title)
 {
-    if (handle_full_screen_key(event)) {
-        return;
-    }
-    switch (event.type) {
-    case SDL_QUIT:
-        choose(CHOICE_QUIT, title);
-        break;
-    case SDL_KEYDOWN:
-        choose(key_choice(event.key.keysym.sym), title);
-        break;
-    case SDL_JOYBUTTONDOWN:
-        choose(button_choice(event.jbutton.button), title);
-        break;
-    default:
-        break;
+    Action action;
+    if (event.kind == INPUT_QUIT) {
+        choose(ACTION_QUIT, title);
+    } else if ((event.kind == INPUT_KEY_DOWN || event.kind == INPUT_BUTTON_DOWN) &&
+               find_action(event, IN_TITLE, action)) {
+        choose(action, title);
     }
 }
 
@@ -291,7 +245,7 @@ void draw_title_rock(const TitleState &title, Colour white)
 
 void draw_title_frame(const TitleState &title)
 {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    paint_black();
     // The lines go straight into the held screen, after the fill.
     const HeldScreen held_screen;
     const Colour white = make_colour(255, 255, 255);
@@ -339,11 +293,11 @@ int run_title_screen()
 {
     TitleState title;
     set_up(title);
-    SDL_Event event;
+    InputEvent event;
     for (;;) {
         const uint32_t frame_start = start_frame();
         count_frame(title);
-        while (poll_input(&event, INPUT_TITLE) > 0) {
+        while (poll_input(event, INPUT_TITLE)) {
             apply_event(event, title);
         }
         if (title.arrived < TITLE_LETTERS) {
@@ -353,7 +307,7 @@ int run_title_screen()
         if (save_notice_frames > 0) {
             save_notice_frames--;
         }
-        SDL_Flip(screen);
+        show_frame();
         finish_frame(frame_start);
         if (title.leave != 0) {
             return title.quit;

@@ -108,19 +108,11 @@ void open_window()
 
 } // namespace
 
-bool handle_full_screen_key(const SDL_Event &event)
+void switch_full_screen()
 {
-    if (event.type != SDL_KEYDOWN || (event.key.keysym.mod & KMOD_ALT) == 0) {
-        return false;
-    }
-    const SDLKey key = event.key.keysym.sym;
-    if (key != SDLK_RETURN && key != SDLK_KP_ENTER) {
-        return false;
-    }
     // A refusal (result 0) leaves the screen as it was.
     if (SDL_WM_ToggleFullScreen(screen) != 0 && (screen->flags & SDL_FULLSCREEN) == 0) {
         open_window();
     }
     keep_whole_pixels();
-    return true;
 }

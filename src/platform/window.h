@@ -3,12 +3,9 @@
 #ifndef ORBITSHARD_WINDOW_H
 #define ORBITSHARD_WINDOW_H
 
-#include <SDL.h>
-
-// True for a press of Alt+Enter (either Alt, either Enter key), which has then asked the video
-// driver to switch `screen` between full screen and a window. Where the driver refuses (as on
-// the handheld, which has no window) nothing changes. The caller gives the event no other use.
-bool handle_full_screen_key(const SDL_Event &event);
+// Asks the video driver to switch `screen` between full screen and a window. Where the driver
+// refuses (as on the handheld, which has no window) nothing changes.
+void switch_full_screen();
 
 // Puts the game's window, with the frame the window manager gives it, in the middle of the X
 // screen; elsewhere the window stays where the system put it.

@@ -12,10 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "harness.h"
-#include "platform/buttons.h"
+#include "loop/controls.h"
 #include "platform/log.h"
 #include "program_runner.h"
 #include "steering.h"
@@ -45,6 +46,37 @@ private:
     uint64_t state;
 };
 
+// The player presses what the table of controls gives: an action's first key or button.
+Key key_for(Action action) { return CONTROLS[action].keys[0]; }
+int button_for(Action action) { return CONTROLS[action].buttons[0]; }
+InputEvent press(Action action) { return harness::key_down(key_for(action)); }
+InputEvent release(Action action) { return harness::key_up(key_for(action)); }
+
+// Every key of play's controls but leaving (the script's own decision) and those wanting Alt,
+// and keys that are no control of play.
+std::vector<Key> mashed_keys()
+{
+    std::vector<Key> keys = {KEY_DOWN, KEY_A, KEY_RETURN, KEY_F1};
+    for (int a = 0; a < ACTION_COUNT; a++) {
+        if ((CONTROLS[a].loops & IN_PLAY) == 0 || a == ACTION_BACK || CONTROLS[a].with_alt) {
+            continue;
+        }
+        for (int k = 0; k < CONTROL_KEYS && CONTROLS[a].keys[k] != KEY_NONE; k++) {
+            keys.push_back(CONTROLS[a].keys[k]);
+        }
+    }
+    return keys;
+}
+
+bool leaves_play(int button)
+{
+    for (const int b : CONTROLS[ACTION_BACK].buttons) {
+        if (b == button) {
+            return true;
+        }
+    }
+    return false;
+}
 
 enum class Mood { HUNT, WANDER, IDLE, MASH };
 
@@ -60,8 +92,8 @@ public:
             pick_mood();
         }
         if (dice.one_in(4000)) {
-            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
-                                         : harness::joy_down(BUTTON_SELECT));
+            harness::push(dice.one_in(2) ? press(ACTION_BACK)
+                                         : harness::joy_down(button_for(ACTION_BACK)));
         }
         if (dice.one_in(40000)) {
             harness::push(harness::quit_event());
@@ -90,18 +122,18 @@ public:
         if (frame == title_wait) {
             const int choice = dice.below(100);
             if (choice < 55) {
-                harness::push(harness::key_down(SDLK_SPACE));
+                harness::push(press(ACTION_PLAY));
             } else if (choice < 75) {
-                harness::push(harness::joy_down(BUTTON_X));
+                harness::push(harness::joy_down(button_for(ACTION_CONTINUE)));
             } else if (choice < 95) {
-                harness::push(harness::joy_down(BUTTON_A));
+                harness::push(harness::joy_down(button_for(ACTION_NEW_GAME)));
             } else {
-                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
-                                             : harness::joy_down(BUTTON_SELECT));
+                harness::push(dice.one_in(2) ? press(ACTION_QUIT)
+                                             : harness::joy_down(button_for(ACTION_QUIT)));
             }
         } else if (frame > title_wait && (frame - title_wait) % 50 == 0) {
-            // Button 15 does nothing without a game in progress.
-            harness::push(harness::key_down(SDLK_SPACE));
+            // Continuing does nothing without a game in progress.
+            harness::push(press(ACTION_PLAY));
         }
     }
 
@@ -149,14 +181,14 @@ private:
             return;
         }
         if (turning == 1) {
-            harness::push(harness::key_up(SDLK_LEFT));
+            harness::push(release(ACTION_TURN_LEFT));
         } else if (turning == -1) {
-            harness::push(harness::key_up(SDLK_RIGHT));
+            harness::push(release(ACTION_TURN_RIGHT));
         }
         if (want == 1) {
-            harness::push(harness::key_down(SDLK_LEFT));
+            harness::push(press(ACTION_TURN_LEFT));
         } else if (want == -1) {
-            harness::push(harness::key_down(SDLK_RIGHT));
+            harness::push(press(ACTION_TURN_RIGHT));
         }
         turning = want;
     }
@@ -164,15 +196,15 @@ private:
     void hold_thrust(bool want)
     {
         if (want != thrusting) {
-            harness::push(want ? harness::key_down(SDLK_UP) : harness::key_up(SDLK_UP));
+            harness::push(want ? press(ACTION_THRUST) : release(ACTION_THRUST));
             thrusting = want;
         }
     }
 
     void fire()
     {
-        harness::push(harness::key_down(SDLK_SPACE));
-        harness::push(harness::key_up(SDLK_SPACE));
+        harness::push(press(ACTION_FIRE));
+        harness::push(release(ACTION_FIRE));
     }
 
     // Turns toward the nearest rock and fires when roughly lined up; brakes by not thrusting.
@@ -182,8 +214,8 @@ private:
         if (ship_active == 0) {
             steer(0);
             if (dice.one_in(30)) {
-                harness::push(harness::key_down(SDLK_LSHIFT));
-                harness::push(harness::key_up(SDLK_LSHIFT));
+                harness::push(press(ACTION_RESPAWN));
+                harness::push(release(ACTION_RESPAWN));
             }
             return;
         }
@@ -210,30 +242,29 @@ private:
     // Anything a keyboard or pad can send, known or not, presses and releases alike.
     void mash()
     {
-        static const SDLKey KEYS[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP,     SDLK_DOWN, SDLK_SPACE,
-                                      SDLK_RSHIFT, SDLK_LSHIFT, SDLK_a,    SDLK_RETURN, SDLK_F1};
+        static const std::vector<Key> keys = mashed_keys();
         for (int n = dice.below(4); n > 0; n--) {
             const int kind = dice.below(5);
             if (kind < 2) {
-                const SDLKey key = KEYS[dice.below(sizeof KEYS / sizeof KEYS[0])];
+                const Key key = keys[dice.below(static_cast<int>(keys.size()))];
                 harness::push(kind == 0 ? harness::key_down(key) : harness::key_up(key));
             } else if (kind < 4) {
                 int button = dice.below(20);
-                if (button == 9) {
+                if (leaves_play(button)) {
                     button = 8; // leaving is the script's own decision
                 }
                 harness::push(kind == 2 ? harness::joy_down(button) : harness::joy_up(button));
             } else {
                 SDL_Event other{};
                 other.type = dice.one_in(2) ? SDL_MOUSEMOTION : SDL_JOYAXISMOTION;
-                harness::push(other);
+                harness::at_frame_sdl(harness::flips + 1, other);
             }
         }
         // The script no longer knows the latches; it lets go of them all.
         if (dice.one_in(10)) {
-            harness::push(harness::key_up(SDLK_LEFT));
-            harness::push(harness::key_up(SDLK_RIGHT));
-            harness::push(harness::key_up(SDLK_UP));
+            harness::push(release(ACTION_TURN_LEFT));
+            harness::push(release(ACTION_TURN_RIGHT));
+            harness::push(release(ACTION_THRUST));
             turning = 0;
             thrusting = false;
         }
@@ -315,7 +346,7 @@ protected:
             soak_player->title_frame(frame + 1);
             if (frame > 1000) {
                 note("the title screen did not return");
-                harness::push(harness::key_down(SDLK_ESCAPE));
+                harness::push(press(ACTION_QUIT));
             }
         };
         soak_player->title_frame(1);
