@@ -1,6 +1,7 @@
 // program_runner.cpp -- starting, quitting and inspecting the real game binary.
 #include "program_runner.h"
 
+#include "app/saved_game.h"
 #include "base/screen_size.h"
 
 #include <fcntl.h>
@@ -370,6 +371,15 @@ std::string read_file(const std::string &path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string saved_game_of_world(const ScratchDir &dir)
+{
+    const std::string made = dir.file("made.dat");
+    save_saved_game(made.c_str());
+    const std::string bytes = read_file(made);
+    std::filesystem::remove(made);
+    return bytes;
 }
 
 bool file_exists(const std::string &path)

@@ -70,6 +70,8 @@ std::vector<Outcome> run_programs_together(const ScratchDir &dir, const Launch &
 
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
+// The saved game of the world as it stands, as the game writes it (made in `dir` and taken away).
+std::string saved_game_of_world(const ScratchDir &dir);
 
 // The background image, spelled here only: below a game's folder, and below its data folder. The
 // tests do not take the game's own path, so that a wrong one there fails its messages' tests.

@@ -62,10 +62,7 @@ std::string previous_saved_game(const ScratchDir &dir)
     for (int k = 0; k < OUTLINE_POINTS; k++) {
         rocks[3].outline[k] = {k % 3, 60 * k + 5};
     }
-    const std::string made = dir.file("made.dat");
-    save_saved_game(made.c_str());
-    std::string bytes = read_file(made);
-    std::filesystem::remove(made);
+    const std::string bytes = saved_game_of_world(dir);
     const std::string game_header = "Orbitshard State File\n";
     EXPECT_EQ(bytes.compare(0, game_header.size(), game_header), 0);
     return "Saved by hand\n" + bytes.substr(game_header.size());

@@ -68,11 +68,7 @@ std::string saved_game(const ScratchDir &dir, int32_t last_score, int32_t best)
     score = last_score;
     high_score = best;
     harness::place_rock(0, 20, 20, 2);
-    const std::string made = dir.file("made.dat");
-    save_saved_game(made.c_str());
-    const std::string bytes = read_file(made);
-    std::filesystem::remove(made);
-    return bytes;
+    return saved_game_of_world(dir);
 }
 
 // A directory the game can start in without sound, the saved game given.
