@@ -36,16 +36,17 @@ add_dependencies(orbitshard orbitshard_web_media)
 
 set_target_properties(orbitshard PROPERTIES
     OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/site
-    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
+    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/touch.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
 # ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else, and a save
 # wait for the browser's storage (the two imports of web/library.js); the html
 # minifier of this emscripten fails on the page, which is small anyway. The browser decodes the
-# images as the page loads (the preload plugins), as SDL's image loading here needs.
+# images as the page loads (the preload plugins), as SDL's image loading here needs. The two
+# scripts given before the game's are each named whole (SHELL:), as CMake folds a repeated flag.
 target_link_options(orbitshard PRIVATE
     -sASYNCIFY "-sASYNCIFY_IMPORTS=['orbitshard_fetch_saved_game','orbitshard_keep_saved_game']"
     -sMINIFY_HTML=0
     --shell-file ${ORBITSHARD_WEB_DIR}/shell.html
-    --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
+    "SHELL:--pre-js ${ORBITSHARD_WEB_DIR}/pre.js" "SHELL:--pre-js ${ORBITSHARD_WEB_DIR}/touch.js"
     --js-library ${ORBITSHARD_WEB_DIR}/library.js
     --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
 # Every file of the page is asked for with a token of the build's content.

@@ -77,9 +77,25 @@ TEST_PAGES = {
 RESUME_OFFSET = 34
 SCORE_OFFSET = 39
 HIGH_SCORE_OFFSET = 43
+SHIP_X_OFFSET = 47
+SHIP_Y_OFFSET = 51
 HEADING_OFFSET = 63
 START_HEADING = 90
 STATE_PATH = '/orbitshard-state.dat'
+
+# A phone and a tablet held both ways, in CSS pixels, at the phone's device scale, with an Android
+# browser's user agent; what share of the screen the canvas is to take on a phone.
+PHONE_PORTRAIT, PHONE_LANDSCAPE = (390, 844), (844, 390)
+TABLET_PORTRAIT, TABLET_LANDSCAPE = (768, 1024), (1024, 768)
+DEVICE_SCALE = 3
+MOBILE_AGENT = ('Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) '
+                'Chrome/156.0.0.0 Mobile Safari/537.36')
+PORTRAIT_WIDTH_SHARE = 0.90
+LANDSCAPE_HEIGHT_SHARE = 0.85
+TOUCH_CONTROLS = ['left', 'right', 'thrust', 'fire', 'respawn', 'back', 'start', 'new', 'continue']
+TOUCH_TURN_FRAMES = 10       # a turn and a burn long enough to see in the saved game
+TOUCH_FIRE_TAPS = 3
+SHARP = ('pixelated', 'crisp-edges')  # nearest-neighbour scaling, by either name
 
 PAGE_HOOKS = r"""
 (function () {
@@ -355,6 +371,210 @@ def press(driver, key, hold=0.08):
     ActionChains(driver).key_up(key).perform()
 
 
+def touch(driver, kind, points):
+    """Fingers on the screen as CDP's touch events: `points` are all the fingers down after it."""
+    driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+        'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, (x, y) in points.items()]})
+
+
+def emulate(driver, size):
+    width, height = size
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': DEVICE_SCALE, 'mobile': True,
+        'screenOrientation': {'type': 'portraitPrimary' if height > width else 'landscapePrimary',
+                              'angle': 0 if height > width else 90}})
+
+
+def touch_play(driver, url, checks):
+    """The page on a phone: a game played by touch alone, the layout in each size."""
+    page = Page(driver, url)
+    driver.switch_to.new_window('tab')
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PAGE_HOOKS})
+    driver.execute_cdp_cmd('Emulation.setUserAgentOverride', {'userAgent': MOBILE_AGENT})
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True,
+                                                                  'maxTouchPoints': 5})
+    emulate(driver, PHONE_PORTRAIT)
+    driver.get(url)
+    page.wait('the first frames on the phone', lambda: page.frames() >= 1, 30)
+    # Every key the page's controls press, as the game's listener sees it.
+    page.js("var t = window.__orbitshardTest; t.keys = [];"
+            "['keydown', 'keyup'].forEach(function (type) {"
+            "  document.addEventListener(type, function (e) {"
+            "    t.keys.push([type === 'keydown' ? 1 : 0, e.keyCode]); });"
+            "});")
+
+    def keys():
+        return [tuple(k) for k in page.js('var t = window.__orbitshardTest, k = t.keys;'
+                                          ' t.keys = []; return k;')]
+
+    def centre(selector):
+        return page.js("var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return r.width ? [r.left + r.width / 2, r.top + r.height / 2] : null;",
+                       selector)
+
+    def control(name):
+        return centre('[data-control="%s"]' % name)
+
+    def frames_pass(count):
+        start = page.frames()
+        page.wait('%d frames' % count, lambda: page.frames() >= start + count, 10)
+
+    def tap(point, frames=2):
+        touch(driver, 'touchStart', {0: point})
+        frames_pass(frames)
+        touch(driver, 'touchEnd', {})
+        frames_pass(2)
+
+    def saved_when(what, test):
+        return page.wait(what, lambda: (lambda data: data if data and test(data) else None)(
+            page.saved_game()), 10)
+
+    def touch_shown():
+        return page.js("return document.documentElement.classList.contains('touch');")
+
+    def shots_since(count):
+        return [e for e in page.js(sounds_since(count)) if abs(e[0] - SHOT_SECONDS_SOUND) < 0.005]
+
+    names = page.js("return Array.from(document.querySelectorAll('[data-control]')).map("
+                    "function (e) { return [e.getAttribute('data-control'),"
+                    " e.getAttribute('aria-label') || '']; });")
+    checks.check('every touch control carries its data-control name and a label',
+                 all(name in dict(names) for name in TOUCH_CONTROLS) and
+                 all(label for _, label in names), repr(names))
+    hidden_before = not touch_shown() and control('start') is None
+
+    # A tap on the title's canvas shows the controls, starts the sound and a game.
+    before = page.saved_game() or b''
+    tap(centre('#canvas'))
+    started = page.wait('the touch game\'s music', lambda: page.js(
+        'return window.__orbitshardTest.music.length;') > 0, 10)
+    page.wait('the play controls', lambda: control('fire') is not None, 10)
+    checks.check('the touch controls show from the first touch, which starts a game with sound',
+                 hidden_before and touch_shown() and started and
+                 page.js('return SDL.audioContext.state;') == 'running' and
+                 control('start') is None, repr(keys()))
+
+    # Back to the title at once: the ship as a game starts, and continue offered.
+    tap(control('back'))
+    first = saved_when('the touch game saved', lambda data: data != before and
+                       data[RESUME_OFFSET] == 1)
+    page.wait('the title\'s controls', lambda: control('continue') is not None, 10)
+    keys()
+
+    # Continue; turn, thrust and fire held together with three fingers, then one shot a tap.
+    tap(control('continue'))
+    page.wait('the play controls again', lambda: control('fire') is not None, 10)
+    keys()
+    effects = page.js('return window.__orbitshardTest.effects.length;')
+    fingers = {1: control('left')}
+    touch(driver, 'touchStart', fingers)
+    fingers[2] = control('thrust')
+    touch(driver, 'touchStart', fingers)
+    fingers[3] = control('fire')
+    touch(driver, 'touchStart', fingers)
+    frames_pass(TOUCH_TURN_FRAMES)
+    engine = [e for e in page.js(sounds_since(effects)) if abs(e[0] - THRUST_SECONDS) < 0.005]
+    held = keys()
+    touch(driver, 'touchEnd', {})
+    frames_pass(2)
+    held_shots = len(shots_since(effects))
+    checks.check('three fingers hold turn, thrust and fire together (one shot while held)',
+                 sorted(held) == [(1, 32), (1, 37), (1, 38)] and sorted(keys()) ==
+                 [(0, 32), (0, 37), (0, 38)] and held_shots == 1 and len(engine) == 1 and
+                 engine[0][2] > HEARD, 'keys %r, %d shots, engine %r' % (held, held_shots, engine))
+    frames_pass(SHOT_SECONDS * FRAME_RATE)
+    effects = page.js('return window.__orbitshardTest.effects.length;')
+    for _ in range(TOUCH_FIRE_TAPS):
+        tap(control('fire'))
+    tapped = len(shots_since(effects))
+    pressed = keys()
+    checks.check('each tap on fire is one shot', tapped == TOUCH_FIRE_TAPS and
+                 pressed == [(1, 32), (0, 32)] * TOUCH_FIRE_TAPS,
+                 '%d shots, keys %r' % (tapped, pressed))
+
+    # A finger sliding from left to right turns the other way without lifting; respawn holds.
+    touch(driver, 'touchStart', {0: control('left')})
+    frames_pass(2)
+    touch(driver, 'touchMove', {0: control('right')})
+    frames_pass(2)
+    touch(driver, 'touchEnd', {})
+    touch(driver, 'touchStart', {0: control('respawn')})
+    frames_pass(TOUCH_TURN_FRAMES)
+    touch(driver, 'touchEnd', {})
+    frames_pass(2)
+    slid = keys()
+    checks.check('a finger sliding from left to right switches the turn; respawn is held',
+                 slid == [(1, 37), (0, 37), (1, 39), (0, 39), (1, 16), (0, 16)], repr(slid))
+
+    # The layout in each size, in play: the canvas large, sharp, clear of every control.
+    sizes = []
+    for size in (PHONE_PORTRAIT, PHONE_LANDSCAPE, TABLET_PORTRAIT, TABLET_LANDSCAPE):
+        emulate(driver, size)
+        page.wait('the layout at %dx%d' % size, lambda: page.js('return innerWidth;') == size[0],
+                  10)
+        frames_pass(2)
+        if size == PHONE_LANDSCAPE and os.environ.get('ORBITSHARD_SCREENSHOT_DIR'):
+            driver.save_screenshot(os.path.join(os.environ['ORBITSHARD_SCREENSHOT_DIR'],
+                                                'phone.png'))
+        sizes.append([size] + page.js("""
+            var c = document.getElementById('canvas').getBoundingClientRect();
+            var over = Array.from(document.querySelectorAll('[data-control]')).filter(function (e) {
+              var r = e.getBoundingClientRect();
+              return r.width && r.left < c.right && r.right > c.left && r.top < c.bottom &&
+                     r.bottom > c.top;
+            }).map(function (e) { return e.getAttribute('data-control'); });
+            var shown = Array.from(document.querySelectorAll('[data-control]')).every(function (e) {
+              var r = e.getBoundingClientRect();
+              return !r.width || (r.left >= 0 && r.top >= 0 && r.right <= innerWidth &&
+                                  r.bottom <= innerHeight);
+            });
+            return [c.width, c.height, over, shown,
+                    getComputedStyle(document.getElementById('canvas')).imageRendering,
+                    document.scrollingElement.scrollHeight <= innerHeight];"""))
+    wrong = []
+    for (width, height), cw, ch, over, shown, rendering, unscrolled in sizes:
+        scale = cw / WIDTH
+        phone = (width, height) in (PHONE_PORTRAIT, PHONE_LANDSCAPE)
+        share = cw / width if height > width else ch / height
+        if (over or not shown or rendering not in SHARP or not unscrolled or
+                abs(ch - HEIGHT * scale) > 0.5 or (not phone and scale != int(scale)) or
+                (phone and share < (PORTRAIT_WIDTH_SHARE if height > width
+                                    else LANDSCAPE_HEIGHT_SHARE))):
+            wrong.append('%dx%d' % (width, height))
+    checks.check('on phones and tablets both ways the canvas fills its share, sharp, clear of '
+                 'the controls', not wrong, 'wrong: %s; %r' % (', '.join(wrong), sizes))
+    print('      the canvas on the phone: %s' % '; '.join(
+        '%dx%d: %.0fx%.0f' % (s[0][0], s[0][1], s[1], s[2]) for s in sizes))
+
+    tap(control('back'))
+    moved = saved_when('the touch game left', lambda data: data != first and
+                       data[RESUME_OFFSET] == 1)
+    checks.check('continued by touch, the ship turned and moved, and back to the title',
+                 word(moved, HEADING_OFFSET) != word(first, HEADING_OFFSET) and
+                 (word(moved, SHIP_X_OFFSET), word(moved, SHIP_Y_OFFSET)) !=
+                 (word(first, SHIP_X_OFFSET), word(first, SHIP_Y_OFFSET)),
+                 'heading %d, then %d' % (word(first, HEADING_OFFSET), word(moved, HEADING_OFFSET)))
+
+    # A hardware key hides the controls, and the next touch shows them again; so does a pad.
+    emulate(driver, PHONE_LANDSCAPE)
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': 'Shift',
+                                                      'code': 'ShiftLeft',
+                                                      'windowsVirtualKeyCode': 16})
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': 'Shift',
+                                                      'code': 'ShiftLeft',
+                                                      'windowsVirtualKeyCode': 16})
+    by_key = touch_shown()
+    tap(centre('#canvas'))
+    again = touch_shown()
+    page.js("window.dispatchEvent(new Event('gamepadconnected'));")
+    checks.check('a hardware key or a pad hides the controls, a touch shows them again',
+                 not by_key and again and not touch_shown(),
+                 'after the key %s, the touch %s' % (by_key, again))
+    errors = page.js('return window.__orbitshardTest.errors;')
+    checks.check('no error reported by the page on the phone', not errors, '; '.join(errors[:3]))
+    driver.close()
+
+
 def run(args, checks):
     try:
         from selenium import webdriver
@@ -422,6 +642,7 @@ def run(args, checks):
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                    {'source': PAGE_HOOKS})
             play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
+            touch_play(driver, url, checks)
         finally:
             severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
             driver.quit()
