@@ -346,11 +346,13 @@ class Page:
 
 
 def site_token(site):
-    """The token of the page's build: the start of the SHA-256 of its three files."""
+    """The token of the page's build: the start of the SHA-256 of its files but the page, in the
+    order of their names."""
     digest = hashlib.sha256()
-    for name in SITE_FILES:
-        with open(os.path.join(site, name), 'rb') as f:
-            digest.update(f.read())
+    for name in sorted(os.listdir(site)):
+        if name != 'index.html':
+            with open(os.path.join(site, name), 'rb') as f:
+                digest.update(f.read())
     return digest.hexdigest()[:16]
 
 
@@ -573,6 +575,113 @@ def touch_play(driver, url, checks):
     errors = page.js('return window.__orbitshardTest.errors;')
     checks.check('no error reported by the page on the phone', not errors, '; '.join(errors[:3]))
     driver.close()
+    driver.switch_to.window(driver.window_handles[0])
+
+
+def serve(site):
+    """The site and the test's own pages on 127.0.0.1, in a thread; the server."""
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                              **{'.wasm': 'application/wasm', '.js': 'text/javascript',
+                                 '.webmanifest': 'application/manifest+json'})
+
+        def log_message(self, *_):
+            pass
+
+        def do_GET(self):
+            # A host that serves the page's folder without redirecting to its trailing slash.
+            if self.path == FOLDER:
+                self.path = '/index.html'
+            elif self.path.startswith(FOLDER + '/'):
+                self.path = self.path[len(FOLDER):]
+            page = TEST_PAGES.get(self.path)
+            if page is None:
+                return super().do_GET()
+            self.send_response(200)
+            self.send_header('Content-Type', 'text/html')
+            self.send_header('Content-Length', str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
+
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', 0), functools.partial(Quiet, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def offline_play(driver, site, checks):
+    """The page installable, and played again once its server is gone (served apart, so that its
+    offline worker and its server's end are its own)."""
+    server = serve(site)
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    page = Page(driver, url)
+    driver.switch_to.new_window('tab')
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PAGE_HOOKS})
+    try:
+        driver.get(url)
+        page.wait('the first frames', lambda: page.frames() >= 1, 30)
+        worker = 'sw.js?' + site_token(site)
+        page.wait('the offline worker in charge', lambda: page.js(
+            'var c = navigator.serviceWorker.controller; return c && c.scriptURL;') ==
+            page.origin + '/' + worker, 30)
+        installable = driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})
+        manifest = driver.execute_cdp_cmd('Page.getAppManifest', {})
+        # Each icon of the manifest decoded at its size: opaque, the ship's nose colour on it.
+        icons = driver.execute_async_script("""
+            var done = arguments[arguments.length - 1], base = arguments[0];
+            fetch(base).then(function (r) { return r.json(); }).then(function (m) {
+              return Promise.all(m.icons.map(function (icon) {
+                return new Promise(function (resolve) {
+                  var image = new Image();
+                  image.onload = function () {
+                    var c = document.createElement('canvas');
+                    c.width = image.naturalWidth;
+                    c.height = image.naturalHeight;
+                    var g = c.getContext('2d');
+                    g.drawImage(image, 0, 0);
+                    var d = g.getImageData(0, 0, c.width, c.height).data, nose = 0, clear = 0;
+                    for (var i = 0; i < d.length; i += 4) {
+                      nose += d[i] === 128 && d[i + 1] === 128 && d[i + 2] === 255 ? 1 : 0;
+                      clear += d[i + 3] !== 255 ? 1 : 0;
+                    }
+                    resolve([icon.sizes, image.naturalWidth, image.naturalHeight,
+                             nose / (c.width * c.height), clear, m.display, m.orientation]);
+                  };
+                  image.onerror = function () { resolve([icon.sizes, 0, 0, 0, 0]); };
+                  image.src = new URL(icon.src, base).href;
+                });
+              }));
+            }).then(done, function (e) { done(String(e)); });""", manifest['url'])
+        sizes = sorted(icon[0] for icon in icons) if isinstance(icons, list) else icons
+        checks.check('the manifest installs, with its icons at 192 and 512 px',
+                     not installable['installabilityErrors'] and not manifest['errors'] and
+                     sizes == ['192x192', '512x512'] and all(
+                         '%dx%d' % (w, h) == size and nose > 0.01 and clear == 0 and
+                         display == 'fullscreen' and orientation == 'landscape'
+                         for size, w, h, nose, clear, display, orientation in icons),
+                     'installability %r, manifest %r, icons %r' % (
+                         installable['installabilityErrors'], manifest['errors'], icons))
+    finally:
+        server.shutdown()
+        server.server_close()
+
+    # The network gone: a reload still plays, from the worker's files.
+    driver.get(url)
+    try:
+        drawn = page.wait('the first frames offline', lambda: page.frames() >= 1, 30)
+        press_key = {'key': ' ', 'code': 'Space', 'windowsVirtualKeyCode': 32, 'text': ' '}
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(press_key, type='keyDown'))
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(press_key, type='keyUp'))
+        played = page.wait('the offline game\'s music', lambda: page.js(
+            'return window.__orbitshardTest.music.length;') > 0, 10)
+        errors = page.js('return window.__orbitshardTest.errors;')
+    except TimeoutError as error:
+        drawn = played = False
+        errors = [str(error)]
+    checks.check('with its server gone a reload plays, from the offline worker',
+                 drawn and played and not errors, '; '.join(errors[:3]))
+    driver.close()
+    driver.switch_to.window(driver.window_handles[0])
 
 
 def run(args, checks):
@@ -598,31 +707,7 @@ def run(args, checks):
     try:
         title_ref = reference_frames(args.reference, scratch, 0, 0, TITLE_FRAMES, GAME_FRAMES)
 
-        class Quiet(http.server.SimpleHTTPRequestHandler):
-            extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
-
-            def log_message(self, *_):
-                pass
-
-            def do_GET(self):
-                # A host that serves the page's folder without redirecting to its trailing slash.
-                if self.path == FOLDER:
-                    self.path = '/index.html'
-                elif self.path.startswith(FOLDER + '/'):
-                    self.path = self.path[len(FOLDER):]
-                page = TEST_PAGES.get(self.path)
-                if page is None:
-                    return super().do_GET()
-                self.send_response(200)
-                self.send_header('Content-Type', 'text/html')
-                self.send_header('Content-Length', str(len(page)))
-                self.end_headers()
-                self.wfile.write(page)
-
-        server = http.server.ThreadingHTTPServer(
-            ('127.0.0.1', 0), functools.partial(Quiet, directory=args.site))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        server = serve(args.site)
         url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
         options = webdriver.ChromeOptions()
@@ -643,6 +728,7 @@ def run(args, checks):
                                    {'source': PAGE_HOOKS})
             play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
             touch_play(driver, url, checks)
+            offline_play(driver, args.site, checks)
         finally:
             severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
             driver.quit()
