@@ -8,9 +8,10 @@ var CACHE_PREFIX = 'orbitshard-';
 var CACHE = CACHE_PREFIX + BUILD;
 var PAGE = 'index.html';
 // The game's files carry the token, so the browser's cache may give them as the page just
-// loaded them; the page's own are asked of the server again.
+// loaded them; the manifest is asked of the server again. The icons are the installing
+// browser's business, and no part of play.
 var GAME_FILES = ['index.js?' + BUILD, 'index.wasm?' + BUILD, 'index.data?' + BUILD];
-var PAGE_FILES = ['manifest.webmanifest?' + BUILD, 'orbitshard-192.png', 'orbitshard-512.png'];
+var PAGE_FILES = ['manifest.webmanifest?' + BUILD];
 
 // The page stored is the one of this build, never a newer one already on the server.
 function storePage(cache) {
@@ -56,26 +57,31 @@ self.addEventListener('activate', function (event) {
   }));
 });
 
-// The page from the network while there is one (a new build shows at once), else the stored
-// page; every other file as stored, where it is, by its whole address and token.
+// The page as the server has it now, asked again past the browser's cache, so that a new build
+// starts at the next load; where it redirects, the browser's own request follows it.
+function currentPage(request) {
+  return fetch(request.url, {cache: 'no-cache', credentials: 'same-origin'}).then(function (page) {
+    return page.redirected ? fetch(request) : page;
+  });
+}
+
+// The page from the network while there is one, else the stored page; every other file as
+// stored, where it is, by its whole address and token.
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET') {
     return;
   }
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(function () {
-      return caches.open(CACHE).then(function (cache) {
-        return cache.match(PAGE);
-      }).then(function (page) {
+    event.respondWith(currentPage(request).catch(function () {
+      return caches.match(PAGE, {cacheName: CACHE}).then(function (page) {
         return page || Response.error();
       });
     }));
     return;
   }
-  event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(request);
-  }).then(function (stored) {
+  // (Looked up by name: opening a newer build's dropped store would make it again.)
+  event.respondWith(caches.match(request, {cacheName: CACHE}).then(function (stored) {
     return stored || fetch(request);
   }));
 });

@@ -12,6 +12,7 @@
 #include "shell/buttons.h"
 #include "shell/pacing.h"
 #include "shell/pad.h"
+#include "shell/platform.h"
 #include "shell/screen.h"
 #include "shell/sound.h"
 #include "shell/window.h"
@@ -266,6 +267,7 @@ void run_respawn_countdown(PlayState &play)
 
 int run_game()
 {
+    loop_starts(false, false);
     if (resume_available == 0) {
         new_game();
     }

@@ -2,7 +2,6 @@
 #include "shell/session.h"
 
 #include "game/play_loop.h"
-#include "game/world.h"
 #include "shell/platform.h"
 #include "shell/saved_game.h"
 #include "title/title.h"
@@ -13,12 +12,10 @@ namespace {
 int title_then_play(SessionWatcher &watcher)
 {
     watcher.title_starts();
-    loop_starts(true, resume_available == 1);
     if (run_title_screen() != 0) {
         return 1;
     }
     watcher.play_starts();
-    loop_starts(false, false);
     const int result = run_game();
     watcher.play_ended(result);
     return result;

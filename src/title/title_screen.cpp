@@ -13,6 +13,7 @@
 #include "shell/buttons.h"
 #include "shell/pacing.h"
 #include "shell/pad.h"
+#include "shell/platform.h"
 #include "shell/save_notice.h"
 #include "shell/screen.h"
 #include "shell/screen_size.h"
@@ -336,6 +337,7 @@ int run_title_screen()
 {
     TitleState title;
     set_up(title);
+    loop_starts(true, resume_available == 1);
     SDL_Event event;
     for (;;) {
         const uint32_t frame_start = start_frame();

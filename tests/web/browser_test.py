@@ -609,9 +609,11 @@ def serve(site):
     return server
 
 
-def offline_play(driver, site, checks):
-    """The page installable, and played again once its server is gone (served apart, so that its
-    offline worker and its server's end are its own)."""
+def offline_play(driver, built, scratch, checks):
+    """The page installable, replaced whole by a newer build, and played again once its server is
+    gone (a copy served apart, so that its offline worker and its server's end are its own)."""
+    site = os.path.join(scratch, 'offline-site')
+    shutil.copytree(built, site)
     server = serve(site)
     url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
     page = Page(driver, url)
@@ -661,6 +663,46 @@ def offline_play(driver, site, checks):
                          for size, w, h, nose, clear, display, orientation in icons),
                      'installability %r, manifest %r, icons %r' % (
                          installable['installabilityErrors'], manifest['errors'], icons))
+        # A newer build (here the worker's file changed, and the page stamped with the new
+        # token): the next load's worker holds that build's files alone.
+        old = worker
+        with open(os.path.join(site, 'sw.js'), 'a', encoding='utf-8') as f:
+            f.write('// a newer build\n')
+        token = site_token(site)
+        path = os.path.join(site, 'index.html')
+        with open(path, encoding='utf-8') as f:
+            text = f.read()
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text.replace(old[len('sw.js?'):], token))
+        worker = 'sw.js?' + token
+        driver.get(url)
+        page.wait('the newer worker in charge', lambda: page.js(
+            'var c = navigator.serviceWorker.controller; return c && c.scriptURL;') ==
+            page.origin + '/' + worker, 30)
+        prefix = page.origin + '/'
+        expected = [['orbitshard-' + token, sorted(
+            [prefix + 'index.html'] + [prefix + name + '?' + token for name in
+                                       SITE_FILES + ('manifest.webmanifest',)])]]
+
+        # The worker is in charge as it starts; the older files go once it has begun. (The
+        # stores are named before any is opened: opening a dropped one would make it again.)
+        try:
+            page.wait('the older build\'s files dropped', lambda: driver.execute_async_script(
+                "caches.keys().then(arguments[arguments.length - 1]);") == [expected[0][0]], 10)
+        except TimeoutError:
+            pass
+        stored = driver.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            caches.keys().then(function (names) {
+              return Promise.all(names.map(function (name) {
+                return caches.open(name).then(function (c) { return c.keys(); })
+                    .then(function (requests) {
+                      return [name, requests.map(function (r) { return r.url; }).sort()];
+                    });
+              }));
+            }).then(done, function (e) { done(String(e)); });""")
+        checks.check('a newer build\'s worker replaces the older one\'s files whole',
+                     stored == expected, repr(stored))
     finally:
         server.shutdown()
         server.server_close()
@@ -728,7 +770,7 @@ def run(args, checks):
                                    {'source': PAGE_HOOKS})
             play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
             touch_play(driver, url, checks)
-            offline_play(driver, args.site, checks)
+            offline_play(driver, args.site, scratch, checks)
         finally:
             severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
             driver.quit()
