@@ -11,7 +11,10 @@ effects heard; the browser's own keys left to it; a game left for the title and 
 hidden page or a lost focus back on the title, saved, and the sound suspended while hidden; a held
 key one shot; a game over's high score kept over a reload; two tabs keeping the higher score and
 storing nothing when they have nothing new; the game playing without IndexedDB, saying so; the
-keys after a click on the canvas in a frame; no error on the console.
+keys after a click on the canvas in a frame; on an emulated phone, a game played by touch alone
+(several fingers at once, a finger sliding, a tap one shot) and the canvas's share of phones' and
+tablets' screens; the manifest installable; a newer build's offline worker holding its files
+alone; a reload played with the server gone; no error on the console.
 
 Usage: browser_test.py --site DIR --reference TOOL --scratch DIR
 Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot run here."""
@@ -410,7 +413,8 @@ def touch_play(driver, url, checks):
                                           ' t.keys = []; return k;')]
 
     def centre(selector):
-        return page.js("var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+        return page.js("var e = document.querySelector(arguments[0]);"
+                       "var r = e ? e.getBoundingClientRect() : {width: 0};"
                        "return r.width ? [r.left + r.width / 2, r.top + r.height / 2] : null;",
                        selector)
 
