@@ -561,6 +561,16 @@ def touch_play(driver, url, checks):
                  (word(first, SHIP_X_OFFSET), word(first, SHIP_Y_OFFSET)),
                  'heading %d, then %d' % (word(first, HEADING_OFFSET), word(moved, HEADING_OFFSET)))
 
+    # Full screen from its button, and back: the whole page, the controls with the game.
+    fullscreen = []
+    for _ in range(2):
+        tap(control('fullscreen'))
+        fullscreen.append(page.wait('the full screen switched', lambda: (
+            lambda now: now if now != (fullscreen[-1] if fullscreen else '') else None)(page.js(
+                "var e = document.fullscreenElement; return e ? e.tagName : 'none';")), 10))
+    checks.check('the full screen button shows the page on the full screen and leaves it',
+                 fullscreen == ['HTML', 'none'], repr(fullscreen))
+
     # A hardware key hides the controls, and the next touch shows them again; so does a pad.
     emulate(driver, PHONE_LANDSCAPE)
     driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': 'Shift',
