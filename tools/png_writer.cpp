@@ -2,8 +2,11 @@
 // then deflated in one block of the fixed codes with matches found through a hash of three bytes.
 #include "png_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace media {
 

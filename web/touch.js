@@ -65,22 +65,29 @@ function orbitshardShowTouch(shown) {
   }
 }
 
+// The sound and the full screen may start only in answer to the player: a browser counts a finger
+// lifted as that answer (a finger put down is not yet one).
+function orbitshardResumeSound() {
+  if (SDL.audioContext && SDL.audioContext.state === 'suspended' && !document.hidden) {
+    SDL.audioContext.resume().catch(function (error) {
+      orbitshardWarn('the sound could not be resumed', error);
+    });
+  }
+}
+
+var orbitshardFullScreenFinger = null; // the finger on the full screen button, till it lifts
+
 function orbitshardTouchDown(event) {
   if (event.pointerType === 'touch') {
     orbitshardShowTouch(true);
-    // The sound may start only in answer to the player.
-    if (SDL.audioContext && SDL.audioContext.state === 'suspended' && !document.hidden) {
-      SDL.audioContext.resume().catch(function (error) {
-        orbitshardWarn('the sound could not be resumed', error);
-      });
-    }
+    orbitshardResumeSound();
   }
   if (!document.documentElement.classList.contains('touch')) {
     return;
   }
   if (event.target.closest && event.target.closest('[data-control="fullscreen"]')) {
     event.preventDefault();
-    orbitshardFullScreen();
+    orbitshardFullScreenFinger = event.pointerId;
     return;
   }
   var control = orbitshardControlAt(event.target);
@@ -110,6 +117,17 @@ function orbitshardTouchMove(event) {
 
 function orbitshardTouchUp(event) {
   orbitshardLetGo(event.pointerId);
+  if (event.type === 'pointerup') {
+    if (event.pointerType === 'touch') {
+      orbitshardResumeSound();
+    }
+    if (event.pointerId === orbitshardFullScreenFinger) {
+      orbitshardFullScreen();
+    }
+  }
+  if (event.pointerId === orbitshardFullScreenFinger) {
+    orbitshardFullScreenFinger = null;
+  }
 }
 
 // The page's full screen (the controls with it), turned to landscape where the browser lets it.

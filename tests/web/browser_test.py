@@ -449,8 +449,12 @@ def touch_play(driver, url, checks):
                  all(label for _, label in names), repr(names))
     hidden_before = not touch_shown() and control('start') is None
 
-    # A tap on the title's canvas shows the controls, starts the sound and a game.
+    # A tap on the title's canvas shows the controls, starts the sound (held back until then, as
+    # a phone's browser does) and a game.
     before = page.saved_game() or b''
+    page.js('SDL.audioContext.suspend();')
+    page.wait('the sound held back', lambda: page.js('return SDL.audioContext.state;') ==
+              'suspended', 10)
     tap(centre('#canvas'))
     started = page.wait('the touch game\'s music', lambda: page.js(
         'return window.__orbitshardTest.music.length;') > 0, 10)
@@ -766,28 +770,45 @@ def run(args, checks):
         server = serve(args.site)
         url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = browser
-        for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
-                     '--disable-component-update', '--disable-sync', '--no-first-run',
-                     '--autoplay-policy=no-user-gesture-required',
-                     '--disable-background-timer-throttling', '--window-size=800,720',
-                     '--user-data-dir=' + os.path.join(scratch, 'profile')):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        driver = webdriver.Chrome(options=options)
-        try:
+        def open_browser(profile, flags):
+            options = webdriver.ChromeOptions()
+            options.binary_location = browser
+            for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
+                         '--disable-component-update', '--disable-sync', '--no-first-run',
+                         '--disable-background-timer-throttling', '--window-size=800,720',
+                         '--user-data-dir=' + os.path.join(scratch, profile)) + flags:
+                options.add_argument(flag)
+            if os.geteuid() == 0:
+                options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+            options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+            driver = webdriver.Chrome(options=options)
             driver.set_script_timeout(30)
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                    {'source': PAGE_HOOKS})
-            play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
-            touch_play(driver, url, checks)
-            offline_play(driver, args.site, scratch, checks)
+            return driver
+
+        def severe_errors(driver):
+            return [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
+
+        severe = []
+        try:
+            # The desktop's browser lets the page's sound start at once, as it would after a key.
+            driver = open_browser('profile', ('--autoplay-policy=no-user-gesture-required',))
+            try:
+                play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys,
+                     ActionChains)
+            finally:
+                severe += severe_errors(driver)
+                driver.quit()
+            # The phone's holds the sound back until the player's first touch.
+            driver = open_browser('profile-phone', ())
+            try:
+                touch_play(driver, url, checks)
+                offline_play(driver, args.site, scratch, checks)
+            finally:
+                severe += severe_errors(driver)
+                driver.quit()
         finally:
-            severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
-            driver.quit()
             server.shutdown()
         checks.check('no error on the console', not severe, '; '.join(severe[:3]))
     finally:
