@@ -94,9 +94,11 @@ install(CODE [[
 install(TARGETS orbitshard
     RUNTIME DESTINATION "${ORBITSHARD_GAME_DIR}"
     COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
+# The PNG icons are the browser page's (its home-screen icons), which the game never loads.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/"
     DESTINATION "${ORBITSHARD_MEDIA_DIR}"
-    COMPONENT ${ORBITSHARD_INSTALL_COMPONENT})
+    COMPONENT ${ORBITSHARD_INSTALL_COMPONENT}
+    PATTERN "*.png" EXCLUDE)
 install(FILES "${PROJECT_SOURCE_DIR}/data/icons/orbitshard.svg"
     DESTINATION "${ORBITSHARD_ICON_DIR}"
     RENAME "${ORBITSHARD_APP_ID}.svg"

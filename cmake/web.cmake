@@ -8,16 +8,26 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ORBITSHARD_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(ORBITSHARD_WEB_MEDIA ${CMAKE_CURRENT_BINARY_DIR}/web-media)
 set(ORBITSHARD_WEB_MUSIC ${ORBITSHARD_WEB_MEDIA}/data/music/decision.ogg)
-# Every medium but the module goes as it is.
+# Every medium but the module goes as it is; the PNG icons are the page's own, beside it.
 set(ORBITSHARD_WEB_MEDIA_DIRS images icons sounds)
 set(ORBITSHARD_WEB_COPIED "")
 set(ORBITSHARD_WEB_COPY_COMMANDS "")
 foreach(dir IN LISTS ORBITSHARD_WEB_MEDIA_DIRS)
     file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/${dir}/*)
+    list(FILTER files EXCLUDE REGEX "[.]png$")
     list(APPEND ORBITSHARD_WEB_COPIED ${files})
-    list(APPEND ORBITSHARD_WEB_COPY_COMMANDS COMMAND ${CMAKE_COMMAND} -E copy_directory
-        ${PROJECT_SOURCE_DIR}/data/${dir} ${ORBITSHARD_WEB_MEDIA}/data/${dir})
+    list(APPEND ORBITSHARD_WEB_COPY_COMMANDS COMMAND ${CMAKE_COMMAND} -E make_directory
+        ${ORBITSHARD_WEB_MEDIA}/data/${dir} COMMAND ${CMAKE_COMMAND} -E copy ${files}
+        ${ORBITSHARD_WEB_MEDIA}/data/${dir})
 endforeach()
+# The page's files beside the game's: the manifest and its icons, and the offline worker.
+file(GLOB ORBITSHARD_WEB_ICONS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/*.png)
+set(ORBITSHARD_WEB_SITE_FILES ${ORBITSHARD_WEB_DIR}/manifest.webmanifest ${ORBITSHARD_WEB_DIR}/sw.js
+    ${ORBITSHARD_WEB_ICONS})
+list(APPEND ORBITSHARD_WEB_COPY_COMMANDS COMMAND ${CMAKE_COMMAND} -E make_directory
+    ${CMAKE_CURRENT_BINARY_DIR}/site COMMAND ${CMAKE_COMMAND} -E copy ${ORBITSHARD_WEB_SITE_FILES}
+    ${CMAKE_CURRENT_BINARY_DIR}/site)
+list(APPEND ORBITSHARD_WEB_COPIED ${ORBITSHARD_WEB_SITE_FILES})
 
 # The media as the page's files hold them: the module's place taken by its rendering.
 add_custom_command(OUTPUT ${ORBITSHARD_WEB_MUSIC}
@@ -36,16 +46,17 @@ add_dependencies(orbitshard orbitshard_web_media)
 
 set_target_properties(orbitshard PROPERTIES
     OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/site
-    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
+    LINK_DEPENDS "${ORBITSHARD_WEB_DIR}/shell.html;${ORBITSHARD_WEB_DIR}/sw.js;${ORBITSHARD_WEB_DIR}/manifest.webmanifest;${ORBITSHARD_WEB_DIR}/pre.js;${ORBITSHARD_WEB_DIR}/touch.js;${ORBITSHARD_WEB_DIR}/library.js;${ORBITSHARD_WEB_STAMP}")
 # ASYNCIFY lets the title and play loops sleep in SDL_Delay as they do everywhere else, and a save
 # wait for the browser's storage (the two imports of web/library.js); the html
 # minifier of this emscripten fails on the page, which is small anyway. The browser decodes the
-# images as the page loads (the preload plugins), as SDL's image loading here needs.
+# images as the page loads (the preload plugins), as SDL's image loading here needs. The two
+# scripts given before the game's are each named whole (SHELL:), as CMake folds a repeated flag.
 target_link_options(orbitshard PRIVATE
     -sASYNCIFY "-sASYNCIFY_IMPORTS=['orbitshard_fetch_saved_game','orbitshard_keep_saved_game']"
     -sMINIFY_HTML=0
     --shell-file ${ORBITSHARD_WEB_DIR}/shell.html
-    --pre-js ${ORBITSHARD_WEB_DIR}/pre.js
+    "SHELL:--pre-js ${ORBITSHARD_WEB_DIR}/pre.js" "SHELL:--pre-js ${ORBITSHARD_WEB_DIR}/touch.js"
     --js-library ${ORBITSHARD_WEB_DIR}/library.js
     --use-preload-plugins --preload-file ${ORBITSHARD_WEB_MEDIA}/data@/data)
 # Every file of the page is asked for with a token of the build's content.

@@ -1,5 +1,6 @@
 // icons.cpp -- draws the game's dart-shaped ship (the same four polar segments the game draws)
-// flying up and to the right: as SVG lines for the desktop, and rasterised for the window icon.
+// flying up and to the right: as SVG lines for the desktop, and rasterised for the window icon and
+// the page's icons.
 #include "icons.h"
 
 #include <algorithm>
@@ -61,6 +62,19 @@ constexpr int64_t SVG_STROKE_HUNDREDTHS = 240;
 constexpr int64_t SVG_GLOW_HUNDREDTHS = 620;
 
 constexpr int64_t BITMAP_SCALE_Q16 = 111411;  // 1.7 pixels per ship unit
+
+// The page's icons: the scalable picture's tile and ship, the ship at four fifths of its size there
+// so that a launcher's round or rounded cut keeps all of it; four by four samples a pixel.
+constexpr int APP_SHIP_NUMERATOR = 4;
+constexpr int APP_SHIP_DENOMINATOR = 5;
+constexpr int APP_SAMPLES = 4;
+constexpr Rgb SPACE_INNER = {0x16, 0x1c, 0x44}; // the tile's gradient, as the SVG's
+constexpr Rgb SPACE_OUTER = {0x03, 0x04, 0x0c};
+constexpr int SPACE_CENTRE_X_PERCENT = 30;
+constexpr int SPACE_CENTRE_Y_PERCENT = 25;
+constexpr int SPACE_RADIUS_PERCENT = 85;
+constexpr Rgb STAR_COLOUR = {0xd8, 0xdc, 0xff};
+constexpr Rgb GLOW_COLOUR = {0x26, 0x2a, 0x66};
 constexpr int64_t BITMAP_HALF_WIDTH_Q8 = 256; // lines two pixels wide
 
 struct Point {
@@ -147,6 +161,26 @@ int64_t distance_squared_q8(int64_t px, int64_t py, const Point &a_q16, const Po
     return (px - cx) * (px - cx) + (py - cy) * (py - cy);
 }
 
+Rgb mix(const Rgb &under, const Rgb &over, int64_t over_q16)
+{
+    auto channel = [over_q16](int a, int b) {
+        return static_cast<uint8_t>(a + round_shift((b - a) * over_q16, Q16_BITS));
+    };
+    return Rgb{channel(under.red, over.red), channel(under.green, over.green),
+               channel(under.blue, over.blue)};
+}
+
+// The tile's radial gradient at a pixel's centre.
+Rgb space_at(int x, int y, int size)
+{
+    const int64_t dx = (int64_t{x} * 200 + 100) - int64_t{size} * SPACE_CENTRE_X_PERCENT * 2;
+    const int64_t dy = (int64_t{y} * 200 + 100) - int64_t{size} * SPACE_CENTRE_Y_PERCENT * 2;
+    const int64_t radius = int64_t{size} * SPACE_RADIUS_PERCENT * 2;
+    const int64_t t_q16 =
+        std::min<int64_t>(Q16_ONE, round_div(integer_sqrt(dx * dx + dy * dy) * Q16_ONE, radius));
+    return mix(SPACE_INNER, SPACE_OUTER, t_q16);
+}
+
 } // namespace
 
 std::string icon_svg()
@@ -207,6 +241,77 @@ Image window_icon()
                     }
                 }
             }
+        }
+    }
+    return image;
+}
+
+Image app_icon(int size)
+{
+    Image image(size, size);
+    const int64_t scale_q16 =
+        round_div(int64_t{size} * SVG_SCALE_Q16 * APP_SHIP_NUMERATOR,
+                  int64_t{SVG_SIZE} * APP_SHIP_DENOMINATOR);
+    // Half a line's width in 1/256 pixel, as the scalable picture's strokes scaled with the ship.
+    auto half_width_q8 = [size](int64_t width_hundredths) {
+        return round_div(width_hundredths * 256 * size * APP_SHIP_NUMERATOR,
+                         int64_t{2} * 100 * SVG_SIZE * APP_SHIP_DENOMINATOR);
+    };
+    const int64_t stroke_q8 = half_width_q8(SVG_STROKE_HUNDREDTHS);
+    const int64_t glow_q8 = half_width_q8(SVG_GLOW_HUNDREDTHS);
+    struct Line {
+        Point from, to;
+        int64_t limit;
+        Rgb colour;
+    };
+    // The glow under every edge, then the rear, then the nose over it.
+    std::vector<Line> lines;
+    for (const int layer : {0, 1, 2}) {
+        for (const ShipEdge &edge : SHIP_EDGES) {
+            if (layer > 0 && edge.nose != (layer == 2)) {
+                continue;
+            }
+            const int64_t half = layer == 0 ? glow_q8 : stroke_q8;
+            lines.push_back({placed(ship_point(edge.from_radius, edge.from_angle), size, scale_q16),
+                             placed(ship_point(edge.to_radius, edge.to_angle), size, scale_q16),
+                             half * half,
+                             layer == 0 ? GLOW_COLOUR : edge.nose ? NOSE_COLOUR : REAR_COLOUR});
+        }
+    }
+    const int64_t step_q8 = 256 / APP_SAMPLES;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const Rgb space = space_at(x, y, size);
+            int64_t sum[3] = {0, 0, 0};
+            for (int sy = 0; sy < APP_SAMPLES; sy++) {
+                for (int sx = 0; sx < APP_SAMPLES; sx++) {
+                    const int64_t px = int64_t{x} * 256 + sx * step_q8 + step_q8 / 2;
+                    const int64_t py = int64_t{y} * 256 + sy * step_q8 + step_q8 / 2;
+                    Rgb colour = space;
+                    for (const TileStar &star : TILE_STARS) {
+                        // Tenths of the scalable picture's pixels, in 1/256 of this one's.
+                        const int64_t cx = round_div(int64_t{star.x_tenths} * 256 * size, 480);
+                        const int64_t cy = round_div(int64_t{star.y_tenths} * 256 * size, 480);
+                        const int64_t r = round_div(int64_t{star.radius_tenths} * 256 * size, 480);
+                        if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r) {
+                            colour = mix(colour, STAR_COLOUR,
+                                         round_div(int64_t{star.opacity_percent} * Q16_ONE, 100));
+                        }
+                    }
+                    for (const Line &line : lines) {
+                        if (distance_squared_q8(px, py, line.from, line.to) <= line.limit) {
+                            colour = line.colour;
+                        }
+                    }
+                    sum[0] += colour.red;
+                    sum[1] += colour.green;
+                    sum[2] += colour.blue;
+                }
+            }
+            const int64_t samples = APP_SAMPLES * APP_SAMPLES;
+            image.at(x, y) = Rgb{static_cast<uint8_t>(round_div(sum[0], samples)),
+                                 static_cast<uint8_t>(round_div(sum[1], samples)),
+                                 static_cast<uint8_t>(round_div(sum[2], samples))};
         }
     }
     return image;

@@ -13,6 +13,7 @@
 #include "effects.h"
 #include "icons.h"
 #include "music.h"
+#include "png_writer.h"
 #include "s3m_writer.h"
 #include "wav_writer.h"
 
@@ -39,6 +40,10 @@ std::vector<Output> outputs()
                     }});
     list.push_back(
         {"icons/orbitshard-32.bmp", [] { return media::bmp_file(media::window_icon()); }});
+    for (const int size : media::APP_ICON_SIZES) {
+        list.push_back({"icons/orbitshard-" + std::to_string(size) + ".png",
+                        [size] { return media::png_file(media::app_icon(size)); }});
+    }
     return list;
 }
 

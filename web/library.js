@@ -15,6 +15,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The page's touch controls (touch.js) show the title's or play's; under node there are none.
+  orbitshard_loop_starts: function(title, continuable) {
+    if (Module.loopStarts) {
+      Module.loopStarts(title !== 0, continuable !== 0);
+    }
+  },
+
   // The screen is always 32-bit RGBA here, and so is every surface: a copy is the conversion.
   SDL_DisplayFormat__deps: ['SDL_ConvertSurface'],
   SDL_DisplayFormat: function(surf) {

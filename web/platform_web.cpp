@@ -48,6 +48,14 @@ void end_of_frame()
     fflush(log_stream);
 }
 
+// In library.js: the page's touch controls follow the screen.
+extern "C" void orbitshard_loop_starts(int title, int continuable);
+
+void loop_starts(bool title, bool continuable)
+{
+    orbitshard_loop_starts(title ? 1 : 0, continuable ? 1 : 0);
+}
+
 // The browser's SDL tells of the window's focus and the page's visibility in window events.
 FocusChange focus_change(const SDL_Event &event)
 {

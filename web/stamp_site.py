@@ -3,8 +3,10 @@
 
 index.js carries index.data's size and offsets, and index.wasm is index.js's own: a browser that
 kept one of them from an earlier build must never meet another's. The token is the start of the
-SHA-256 of the three files; index.html asks for index.js with it, and its locateFile for the
-rest (ORBITSHARD_BUILD in web/shell.html). The linker's script tag becomes a call of the page's
+SHA-256 of every file of the site but index.html, in the order of their names; index.html asks
+for index.js with it, its locateFile for the game's other two, and it names the manifest and the
+offline worker (web/sw.js) with it, which keeps the files of that build alone (ORBITSHARD_BUILD
+in web/shell.html). The linker's script tag becomes a call of the page's
 loadGameScript: a tag in the page itself would be fetched ahead of the page's own script, and so
 outside the folder of a page served without its trailing slash.
 Usage: stamp_site.py SITE_DIR"""
@@ -13,18 +15,19 @@ import os
 import re
 import sys
 
-FILES = ('index.js', 'index.wasm', 'index.data')
+PAGE = 'index.html'
 TOKEN_LENGTH = 16
 
 
 def main():
     site = sys.argv[1]
     digest = hashlib.sha256()
-    for name in FILES:
-        with open(os.path.join(site, name), 'rb') as f:
-            digest.update(f.read())
+    for name in sorted(os.listdir(site)):
+        if name != PAGE:
+            with open(os.path.join(site, name), 'rb') as f:
+                digest.update(f.read())
     token = digest.hexdigest()[:TOKEN_LENGTH]
-    path = os.path.join(site, 'index.html')
+    path = os.path.join(site, PAGE)
     with open(path, encoding='utf-8') as f:
         page = f.read()
     page, scripts = re.subn(r'<script async type="text/javascript" src="index\.js"></script>',

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "world/rules.h"
@@ -200,6 +201,7 @@ void run_respawn_countdown(PlayState &play)
 
 int run_game()
 {
+    loop_starts(false, false);
     if (resume_available == 0) {
         new_game();
     }

@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -293,6 +294,7 @@ int run_title_screen()
 {
     TitleState title;
     set_up(title);
+    loop_starts(true, resume_available == 1);
     InputEvent event;
     for (;;) {
         const uint32_t frame_start = start_frame();

@@ -18,6 +18,9 @@ void keep_saved_game(const char *path, bool written);
 bool quit_ends_program();
 // Once a frame, after the frame's work and before its sleep (a page lets its log go there).
 void end_of_frame();
+// As the title screen starts (`title`; `continuable` while a game can be continued from it) and
+// as play starts: a page shows a touch player that screen's controls.
+void loop_starts(bool title, bool continuable);
 
 enum FocusChange {
     FOCUS_UNCHANGED,

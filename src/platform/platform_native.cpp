@@ -25,6 +25,10 @@ void end_of_frame()
 {
 }
 
+void loop_starts(bool, bool)
+{
+}
+
 FocusChange focus_change(const SDL_Event &event)
 {
     if (event.type != SDL_ACTIVEEVENT || (event.active.state & SDL_APPINPUTFOCUS) == 0) {

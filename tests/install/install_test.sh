@@ -62,7 +62,8 @@ check_stage() {
     for program in "usr/$bin_dir/orbitshard" "usr/$game_dir/orbitshard"; do
         [ -x "$stage/$program" ] || fail "not executable: $program"
     done
-    diff -r "$source/data" "$stage/usr/$media_dir" || fail "the media differ from data/"
+    # The PNG icons are the browser page's alone.
+    diff -r -x '*.png' "$source/data" "$stage/usr/$media_dir" || fail "the media differ from data/"
     cmp "$source/data/icons/orbitshard.svg" \
         "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "wrong icon"
 

@@ -34,7 +34,7 @@ const char *const MEDIA_FILES[] = {
     program_runner::BACKGROUND_IMAGE,          "sounds/bullet.wav",    "sounds/ast1.wav",    "sounds/ast2.wav",
     "sounds/ast3.wav",         "sounds/ast4.wav",      "sounds/thrust.wav",  "sounds/explode.wav",
     "sounds/gameover.wav",     "sounds/extralife.wav", "music/decision.s3m", "icons/orbitshard.svg",
-    "icons/orbitshard-32.bmp",
+    "icons/orbitshard-32.bmp", "icons/orbitshard-192.png", "icons/orbitshard-512.png",
 };
 
 constexpr int EFFECT_RATE = 16000;

@@ -11,7 +11,10 @@ effects heard; the browser's own keys left to it; a game left for the title and 
 hidden page or a lost focus back on the title, saved, and the sound suspended while hidden; a held
 key one shot; a game over's high score kept over a reload; two tabs keeping the higher score and
 storing nothing when they have nothing new; the game playing without IndexedDB, saying so; the
-keys after a click on the canvas in a frame; no error on the console.
+keys after a click on the canvas in a frame; on an emulated phone, a game played by touch alone
+(several fingers at once, a finger sliding, a tap one shot) and the canvas's share of phones' and
+tablets' screens; the manifest installable; a newer build's offline worker holding its files
+alone; a reload played with the server gone; no error on the console.
 
 Usage: browser_test.py --site DIR --reference TOOL --scratch DIR
 Exits 0 when every check passed, 1 when one failed, 77 (skipped) when it cannot run here."""
@@ -77,9 +80,25 @@ TEST_PAGES = {
 RESUME_OFFSET = 34
 SCORE_OFFSET = 39
 HIGH_SCORE_OFFSET = 43
+SHIP_X_OFFSET = 47
+SHIP_Y_OFFSET = 51
 HEADING_OFFSET = 63
 START_HEADING = 90
 STATE_PATH = '/orbitshard-state.dat'
+
+# A phone and a tablet held both ways, in CSS pixels, at the phone's device scale, with an Android
+# browser's user agent; what share of the screen the canvas is to take on a phone.
+PHONE_PORTRAIT, PHONE_LANDSCAPE = (390, 844), (844, 390)
+TABLET_PORTRAIT, TABLET_LANDSCAPE = (768, 1024), (1024, 768)
+DEVICE_SCALE = 3
+MOBILE_AGENT = ('Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) '
+                'Chrome/156.0.0.0 Mobile Safari/537.36')
+PORTRAIT_WIDTH_SHARE = 0.90
+LANDSCAPE_HEIGHT_SHARE = 0.85
+TOUCH_CONTROLS = ['left', 'right', 'thrust', 'fire', 'respawn', 'back', 'start', 'new', 'continue']
+TOUCH_TURN_FRAMES = 10       # a turn and a burn long enough to see in the saved game
+TOUCH_FIRE_TAPS = 3
+SHARP = ('pixelated', 'crisp-edges')  # nearest-neighbour scaling, by either name
 
 PAGE_HOOKS = r"""
 (function () {
@@ -330,11 +349,13 @@ class Page:
 
 
 def site_token(site):
-    """The token of the page's build: the start of the SHA-256 of its three files."""
+    """The token of the page's build: the start of the SHA-256 of its files but the page, in the
+    order of their names."""
     digest = hashlib.sha256()
-    for name in SITE_FILES:
-        with open(os.path.join(site, name), 'rb') as f:
-            digest.update(f.read())
+    for name in sorted(os.listdir(site)):
+        if name != 'index.html':
+            with open(os.path.join(site, name), 'rb') as f:
+                digest.update(f.read())
     return digest.hexdigest()[:16]
 
 
@@ -353,6 +374,374 @@ def press(driver, key, hold=0.08):
     ActionChains(driver).key_down(key).perform()
     time.sleep(hold)
     ActionChains(driver).key_up(key).perform()
+
+
+def touch(driver, kind, points):
+    """Fingers on the screen as CDP's touch events: `points` are all the fingers down after it."""
+    driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+        'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, (x, y) in points.items()]})
+
+
+def emulate(driver, size):
+    width, height = size
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': DEVICE_SCALE, 'mobile': True,
+        'screenOrientation': {'type': 'portraitPrimary' if height > width else 'landscapePrimary',
+                              'angle': 0 if height > width else 90}})
+
+
+def touch_play(driver, url, checks):
+    """The page on a phone: a game played by touch alone, the layout in each size."""
+    page = Page(driver, url)
+    driver.switch_to.new_window('tab')
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PAGE_HOOKS})
+    driver.execute_cdp_cmd('Emulation.setUserAgentOverride', {'userAgent': MOBILE_AGENT})
+    driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True,
+                                                                  'maxTouchPoints': 5})
+    emulate(driver, PHONE_PORTRAIT)
+    driver.get(url)
+    page.wait('the first frames on the phone', lambda: page.frames() >= 1, 30)
+    # Every key the page's controls press, as the game's listener sees it.
+    page.js("var t = window.__orbitshardTest; t.keys = [];"
+            "['keydown', 'keyup'].forEach(function (type) {"
+            "  document.addEventListener(type, function (e) {"
+            "    t.keys.push([type === 'keydown' ? 1 : 0, e.keyCode]); });"
+            "});")
+
+    def keys():
+        return [tuple(k) for k in page.js('var t = window.__orbitshardTest, k = t.keys;'
+                                          ' t.keys = []; return k;')]
+
+    def centre(selector):
+        return page.js("var e = document.querySelector(arguments[0]);"
+                       "var r = e ? e.getBoundingClientRect() : {width: 0};"
+                       "return r.width ? [r.left + r.width / 2, r.top + r.height / 2] : null;",
+                       selector)
+
+    def control(name):
+        return centre('[data-control="%s"]' % name)
+
+    def frames_pass(count):
+        start = page.frames()
+        page.wait('%d frames' % count, lambda: page.frames() >= start + count, 10)
+
+    def tap(point, frames=2):
+        touch(driver, 'touchStart', {0: point})
+        frames_pass(frames)
+        touch(driver, 'touchEnd', {})
+        frames_pass(2)
+
+    def saved_when(what, test):
+        return page.wait(what, lambda: (lambda data: data if data and test(data) else None)(
+            page.saved_game()), 10)
+
+    def touch_shown():
+        return page.js("return document.documentElement.classList.contains('touch');")
+
+    def shots_since(count):
+        return [e for e in page.js(sounds_since(count)) if abs(e[0] - SHOT_SECONDS_SOUND) < 0.005]
+
+    names = page.js("return Array.from(document.querySelectorAll('[data-control]')).map("
+                    "function (e) { return [e.getAttribute('data-control'),"
+                    " e.getAttribute('aria-label') || '']; });")
+    checks.check('every touch control carries its data-control name and a label',
+                 all(name in dict(names) for name in TOUCH_CONTROLS) and
+                 all(label for _, label in names), repr(names))
+    hidden_before = not touch_shown() and control('start') is None
+
+    # A tap on the title's canvas shows the controls, starts the sound (held back until then, as
+    # a phone's browser does) and a game.
+    before = page.saved_game() or b''
+    page.js('SDL.audioContext.suspend();')
+    page.wait('the sound held back', lambda: page.js('return SDL.audioContext.state;') ==
+              'suspended', 10)
+    tap(centre('#canvas'))
+    started = page.wait('the touch game\'s music', lambda: page.js(
+        'return window.__orbitshardTest.music.length;') > 0, 10)
+    page.wait('the play controls', lambda: control('fire') is not None, 10)
+    checks.check('the touch controls show from the first touch, which starts a game with sound',
+                 hidden_before and touch_shown() and started and
+                 page.js('return SDL.audioContext.state;') == 'running' and
+                 control('start') is None, repr(keys()))
+
+    # Back to the title at once: the ship as a game starts, and continue offered.
+    tap(control('back'))
+    first = saved_when('the touch game saved', lambda data: data != before and
+                       data[RESUME_OFFSET] == 1)
+    page.wait('the title\'s controls', lambda: control('continue') is not None, 10)
+    keys()
+
+    # Continue; turn, thrust and fire held together with three fingers, then one shot a tap.
+    tap(control('continue'))
+    page.wait('the play controls again', lambda: control('fire') is not None, 10)
+    keys()
+    effects = page.js('return window.__orbitshardTest.effects.length;')
+    fingers = {1: control('left')}
+    touch(driver, 'touchStart', fingers)
+    fingers[2] = control('thrust')
+    touch(driver, 'touchStart', fingers)
+    fingers[3] = control('fire')
+    touch(driver, 'touchStart', fingers)
+    frames_pass(TOUCH_TURN_FRAMES)
+    engine = [e for e in page.js(sounds_since(effects)) if abs(e[0] - THRUST_SECONDS) < 0.005]
+    held = keys()
+    touch(driver, 'touchEnd', {})
+    frames_pass(2)
+    held_shots = len(shots_since(effects))
+    checks.check('three fingers hold turn, thrust and fire together (one shot while held)',
+                 sorted(held) == [(1, 32), (1, 37), (1, 38)] and sorted(keys()) ==
+                 [(0, 32), (0, 37), (0, 38)] and held_shots == 1 and len(engine) == 1 and
+                 engine[0][2] > HEARD, 'keys %r, %d shots, engine %r' % (held, held_shots, engine))
+    frames_pass(SHOT_SECONDS * FRAME_RATE)
+    effects = page.js('return window.__orbitshardTest.effects.length;')
+    for _ in range(TOUCH_FIRE_TAPS):
+        tap(control('fire'))
+    tapped = len(shots_since(effects))
+    pressed = keys()
+    checks.check('each tap on fire is one shot', tapped == TOUCH_FIRE_TAPS and
+                 pressed == [(1, 32), (0, 32)] * TOUCH_FIRE_TAPS,
+                 '%d shots, keys %r' % (tapped, pressed))
+
+    # A finger sliding from left to right turns the other way without lifting; respawn holds.
+    touch(driver, 'touchStart', {0: control('left')})
+    frames_pass(2)
+    touch(driver, 'touchMove', {0: control('right')})
+    frames_pass(2)
+    touch(driver, 'touchEnd', {})
+    touch(driver, 'touchStart', {0: control('respawn')})
+    frames_pass(TOUCH_TURN_FRAMES)
+    touch(driver, 'touchEnd', {})
+    frames_pass(2)
+    slid = keys()
+    checks.check('a finger sliding from left to right switches the turn; respawn is held',
+                 slid == [(1, 37), (0, 37), (1, 39), (0, 39), (1, 16), (0, 16)], repr(slid))
+
+    # The layout in each size, in play: the canvas large, sharp, clear of every control.
+    sizes = []
+    for size in (PHONE_PORTRAIT, PHONE_LANDSCAPE, TABLET_PORTRAIT, TABLET_LANDSCAPE):
+        emulate(driver, size)
+        page.wait('the layout at %dx%d' % size, lambda: page.js('return innerWidth;') == size[0],
+                  10)
+        frames_pass(2)
+        if size == PHONE_LANDSCAPE and os.environ.get('ORBITSHARD_SCREENSHOT_DIR'):
+            driver.save_screenshot(os.path.join(os.environ['ORBITSHARD_SCREENSHOT_DIR'],
+                                                'phone.png'))
+        sizes.append([size] + page.js("""
+            var c = document.getElementById('canvas').getBoundingClientRect();
+            var over = Array.from(document.querySelectorAll('[data-control]')).filter(function (e) {
+              var r = e.getBoundingClientRect();
+              return r.width && r.left < c.right && r.right > c.left && r.top < c.bottom &&
+                     r.bottom > c.top;
+            }).map(function (e) { return e.getAttribute('data-control'); });
+            var shown = Array.from(document.querySelectorAll('[data-control]')).every(function (e) {
+              var r = e.getBoundingClientRect();
+              return !r.width || (r.left >= 0 && r.top >= 0 && r.right <= innerWidth &&
+                                  r.bottom <= innerHeight);
+            });
+            return [c.width, c.height, over, shown,
+                    getComputedStyle(document.getElementById('canvas')).imageRendering,
+                    document.scrollingElement.scrollHeight <= innerHeight];"""))
+    wrong = []
+    for (width, height), cw, ch, over, shown, rendering, unscrolled in sizes:
+        scale = cw / WIDTH
+        phone = (width, height) in (PHONE_PORTRAIT, PHONE_LANDSCAPE)
+        share = cw / width if height > width else ch / height
+        if (over or not shown or rendering not in SHARP or not unscrolled or
+                abs(ch - HEIGHT * scale) > 0.5 or (not phone and scale != int(scale)) or
+                (phone and share < (PORTRAIT_WIDTH_SHARE if height > width
+                                    else LANDSCAPE_HEIGHT_SHARE))):
+            wrong.append('%dx%d' % (width, height))
+    checks.check('on phones and tablets both ways the canvas fills its share, sharp, clear of '
+                 'the controls', not wrong, 'wrong: %s; %r' % (', '.join(wrong), sizes))
+    print('      the canvas on the phone: %s' % '; '.join(
+        '%dx%d: %.0fx%.0f' % (s[0][0], s[0][1], s[1], s[2]) for s in sizes))
+
+    tap(control('back'))
+    moved = saved_when('the touch game left', lambda data: data != first and
+                       data[RESUME_OFFSET] == 1)
+    checks.check('continued by touch, the ship turned and moved, and back to the title',
+                 word(moved, HEADING_OFFSET) != word(first, HEADING_OFFSET) and
+                 (word(moved, SHIP_X_OFFSET), word(moved, SHIP_Y_OFFSET)) !=
+                 (word(first, SHIP_X_OFFSET), word(first, SHIP_Y_OFFSET)),
+                 'heading %d, then %d' % (word(first, HEADING_OFFSET), word(moved, HEADING_OFFSET)))
+
+    # Full screen from its button, and back: the whole page, the controls with the game.
+    fullscreen = []
+    for _ in range(2):
+        tap(control('fullscreen'))
+        fullscreen.append(page.wait('the full screen switched', lambda: (
+            lambda now: now if now != (fullscreen[-1] if fullscreen else '') else None)(page.js(
+                "var e = document.fullscreenElement; return e ? e.tagName : 'none';")), 10))
+    checks.check('the full screen button shows the page on the full screen and leaves it',
+                 fullscreen == ['HTML', 'none'], repr(fullscreen))
+
+    # A hardware key hides the controls, and the next touch shows them again; so does a pad.
+    emulate(driver, PHONE_LANDSCAPE)
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyDown', 'key': 'Shift',
+                                                      'code': 'ShiftLeft',
+                                                      'windowsVirtualKeyCode': 16})
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': 'Shift',
+                                                      'code': 'ShiftLeft',
+                                                      'windowsVirtualKeyCode': 16})
+    by_key = touch_shown()
+    tap(centre('#canvas'))
+    again = touch_shown()
+    page.js("window.dispatchEvent(new Event('gamepadconnected'));")
+    checks.check('a hardware key or a pad hides the controls, a touch shows them again',
+                 not by_key and again and not touch_shown(),
+                 'after the key %s, the touch %s' % (by_key, again))
+    errors = page.js('return window.__orbitshardTest.errors;')
+    checks.check('no error reported by the page on the phone', not errors, '; '.join(errors[:3]))
+    driver.close()
+    driver.switch_to.window(driver.window_handles[0])
+
+
+def serve(site):
+    """The site and the test's own pages on 127.0.0.1, in a thread; the server."""
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                              **{'.wasm': 'application/wasm', '.js': 'text/javascript',
+                                 '.webmanifest': 'application/manifest+json'})
+
+        def log_message(self, *_):
+            pass
+
+        def do_GET(self):
+            # A host that serves the page's folder without redirecting to its trailing slash.
+            if self.path == FOLDER:
+                self.path = '/index.html'
+            elif self.path.startswith(FOLDER + '/'):
+                self.path = self.path[len(FOLDER):]
+            page = TEST_PAGES.get(self.path)
+            if page is None:
+                return super().do_GET()
+            self.send_response(200)
+            self.send_header('Content-Type', 'text/html')
+            self.send_header('Content-Length', str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
+
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', 0), functools.partial(Quiet, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def offline_play(driver, built, scratch, checks):
+    """The page installable, replaced whole by a newer build, and played again once its server is
+    gone (a copy served apart, so that its offline worker and its server's end are its own)."""
+    site = os.path.join(scratch, 'offline-site')
+    shutil.copytree(built, site)
+    server = serve(site)
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    page = Page(driver, url)
+    driver.switch_to.new_window('tab')
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': PAGE_HOOKS})
+    try:
+        driver.get(url)
+        page.wait('the first frames', lambda: page.frames() >= 1, 30)
+        worker = 'sw.js?' + site_token(site)
+        page.wait('the offline worker in charge', lambda: page.js(
+            'var c = navigator.serviceWorker.controller; return c && c.scriptURL;') ==
+            page.origin + '/' + worker, 30)
+        installable = driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})
+        manifest = driver.execute_cdp_cmd('Page.getAppManifest', {})
+        # Each icon of the manifest decoded at its size: opaque, the ship's nose colour on it.
+        icons = driver.execute_async_script("""
+            var done = arguments[arguments.length - 1], base = arguments[0];
+            fetch(base).then(function (r) { return r.json(); }).then(function (m) {
+              return Promise.all(m.icons.map(function (icon) {
+                return new Promise(function (resolve) {
+                  var image = new Image();
+                  image.onload = function () {
+                    var c = document.createElement('canvas');
+                    c.width = image.naturalWidth;
+                    c.height = image.naturalHeight;
+                    var g = c.getContext('2d');
+                    g.drawImage(image, 0, 0);
+                    var d = g.getImageData(0, 0, c.width, c.height).data, nose = 0, clear = 0;
+                    for (var i = 0; i < d.length; i += 4) {
+                      nose += d[i] === 128 && d[i + 1] === 128 && d[i + 2] === 255 ? 1 : 0;
+                      clear += d[i + 3] !== 255 ? 1 : 0;
+                    }
+                    resolve([icon.sizes, image.naturalWidth, image.naturalHeight,
+                             nose / (c.width * c.height), clear, m.display, m.orientation]);
+                  };
+                  image.onerror = function () { resolve([icon.sizes, 0, 0, 0, 0]); };
+                  image.src = new URL(icon.src, base).href;
+                });
+              }));
+            }).then(done, function (e) { done(String(e)); });""", manifest['url'])
+        sizes = sorted(icon[0] for icon in icons) if isinstance(icons, list) else icons
+        checks.check('the manifest installs, with its icons at 192 and 512 px',
+                     not installable['installabilityErrors'] and not manifest['errors'] and
+                     sizes == ['192x192', '512x512'] and all(
+                         '%dx%d' % (w, h) == size and nose > 0.01 and clear == 0 and
+                         display == 'fullscreen' and orientation == 'landscape'
+                         for size, w, h, nose, clear, display, orientation in icons),
+                     'installability %r, manifest %r, icons %r' % (
+                         installable['installabilityErrors'], manifest['errors'], icons))
+        # A newer build (here the worker's file changed, and the page stamped with the new
+        # token): the next load's worker holds that build's files alone.
+        old = worker
+        with open(os.path.join(site, 'sw.js'), 'a', encoding='utf-8') as f:
+            f.write('// a newer build\n')
+        token = site_token(site)
+        path = os.path.join(site, 'index.html')
+        with open(path, encoding='utf-8') as f:
+            text = f.read()
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text.replace(old[len('sw.js?'):], token))
+        worker = 'sw.js?' + token
+        driver.get(url)
+        page.wait('the newer worker in charge', lambda: page.js(
+            'var c = navigator.serviceWorker.controller; return c && c.scriptURL;') ==
+            page.origin + '/' + worker, 30)
+        prefix = page.origin + '/'
+        expected = [['orbitshard-' + token, sorted(
+            [prefix + 'index.html'] + [prefix + name + '?' + token for name in
+                                       SITE_FILES + ('manifest.webmanifest',)])]]
+
+        # The worker is in charge as it starts; the older files go once it has begun. (The
+        # stores are named before any is opened: opening a dropped one would make it again.)
+        try:
+            page.wait('the older build\'s files dropped', lambda: driver.execute_async_script(
+                "caches.keys().then(arguments[arguments.length - 1]);") == [expected[0][0]], 10)
+        except TimeoutError:
+            pass
+        stored = driver.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            caches.keys().then(function (names) {
+              return Promise.all(names.map(function (name) {
+                return caches.open(name).then(function (c) { return c.keys(); })
+                    .then(function (requests) {
+                      return [name, requests.map(function (r) { return r.url; }).sort()];
+                    });
+              }));
+            }).then(done, function (e) { done(String(e)); });""")
+        checks.check('a newer build\'s worker replaces the older one\'s files whole',
+                     stored == expected, repr(stored))
+    finally:
+        server.shutdown()
+        server.server_close()
+
+    # The network gone: a reload still plays, from the worker's files.
+    driver.get(url)
+    try:
+        drawn = page.wait('the first frames offline', lambda: page.frames() >= 1, 30)
+        press_key = {'key': ' ', 'code': 'Space', 'windowsVirtualKeyCode': 32, 'text': ' '}
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(press_key, type='keyDown'))
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(press_key, type='keyUp'))
+        played = page.wait('the offline game\'s music', lambda: page.js(
+            'return window.__orbitshardTest.music.length;') > 0, 10)
+        errors = page.js('return window.__orbitshardTest.errors;')
+    except TimeoutError as error:
+        drawn = played = False
+        errors = [str(error)]
+    checks.check('with its server gone a reload plays, from the offline worker',
+                 drawn and played and not errors, '; '.join(errors[:3]))
+    driver.close()
+    driver.switch_to.window(driver.window_handles[0])
 
 
 def run(args, checks):
@@ -378,53 +767,48 @@ def run(args, checks):
     try:
         title_ref = reference_frames(args.reference, scratch, 0, 0, TITLE_FRAMES, GAME_FRAMES)
 
-        class Quiet(http.server.SimpleHTTPRequestHandler):
-            extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
-
-            def log_message(self, *_):
-                pass
-
-            def do_GET(self):
-                # A host that serves the page's folder without redirecting to its trailing slash.
-                if self.path == FOLDER:
-                    self.path = '/index.html'
-                elif self.path.startswith(FOLDER + '/'):
-                    self.path = self.path[len(FOLDER):]
-                page = TEST_PAGES.get(self.path)
-                if page is None:
-                    return super().do_GET()
-                self.send_response(200)
-                self.send_header('Content-Type', 'text/html')
-                self.send_header('Content-Length', str(len(page)))
-                self.end_headers()
-                self.wfile.write(page)
-
-        server = http.server.ThreadingHTTPServer(
-            ('127.0.0.1', 0), functools.partial(Quiet, directory=args.site))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        server = serve(args.site)
         url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = browser
-        for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
-                     '--disable-component-update', '--disable-sync', '--no-first-run',
-                     '--autoplay-policy=no-user-gesture-required',
-                     '--disable-background-timer-throttling', '--window-size=800,720',
-                     '--user-data-dir=' + os.path.join(scratch, 'profile')):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        driver = webdriver.Chrome(options=options)
-        try:
+        def open_browser(profile, flags):
+            options = webdriver.ChromeOptions()
+            options.binary_location = browser
+            for flag in ('--headless=new', '--disable-gpu', '--disable-background-networking',
+                         '--disable-component-update', '--disable-sync', '--no-first-run',
+                         '--disable-background-timer-throttling', '--window-size=800,720',
+                         '--user-data-dir=' + os.path.join(scratch, profile)) + flags:
+                options.add_argument(flag)
+            if os.geteuid() == 0:
+                options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+            options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+            driver = webdriver.Chrome(options=options)
             driver.set_script_timeout(30)
             driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                    {'source': PAGE_HOOKS})
-            play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys, ActionChains)
+            return driver
+
+        def severe_errors(driver):
+            return [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
+
+        severe = []
+        try:
+            # The desktop's browser lets the page's sound start at once, as it would after a key.
+            driver = open_browser('profile', ('--autoplay-policy=no-user-gesture-required',))
+            try:
+                play(driver, url, args.site, scratch, args.reference, title_ref, checks, Keys,
+                     ActionChains)
+            finally:
+                severe += severe_errors(driver)
+                driver.quit()
+            # The phone's holds the sound back until the player's first touch.
+            driver = open_browser('profile-phone', ())
+            try:
+                touch_play(driver, url, checks)
+                offline_play(driver, args.site, scratch, checks)
+            finally:
+                severe += severe_errors(driver)
+                driver.quit()
         finally:
-            severe = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
-            driver.quit()
             server.shutdown()
         checks.check('no error on the console', not severe, '; '.join(severe[:3]))
     finally:
