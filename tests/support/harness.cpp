@@ -55,6 +55,9 @@ Sint16 pad_axes[8];
 
 namespace {
 
+// Uint8 in SDL 1.2, Uint32 in the browser's SDL.
+using EventType = decltype(SDL_Event::type);
+
 bool fake_pad;
 // Stands for the pad's handle: only compared, never read.
 char fake_pad_handle;
@@ -78,7 +81,7 @@ std::string effect_name(const Mix_Chunk *chunk)
     return "?";
 }
 
-SDL_Event key_event(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
+SDL_Event key_event(EventType type, SDLKey key, SDLMod mod = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = type;
@@ -89,7 +92,7 @@ SDL_Event key_event(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
     return event;
 }
 
-SDL_Event button_event(Uint8 type, int button)
+SDL_Event button_event(EventType type, int button)
 {
     SDL_Event event{};
     event.type = type;
