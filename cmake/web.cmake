@@ -112,4 +112,8 @@ if(ORBITSHARD_WASM_TESTS)
         CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
     include(GoogleTest)
     gtest_discover_tests(orbitshard_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Every test once more in one process, in a new order at each run (the seed is printed), as
+    # the desktop's suite runs them.
+    add_test(NAME tests.one_process_shuffled COMMAND orbitshard_tests --gtest_shuffle)
+    set_tests_properties(tests.one_process_shuffled PROPERTIES TIMEOUT 300 COST 10000)
 endif()
