@@ -44,7 +44,7 @@ ran=$SECONDS
 ctest_ok=1
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --no-tests=error \
     --output-junit "$report" >"$build/wasm-ctest.log" 2>&1 || ctest_ok=0
-grep -E '\*\*\*|Randomizing|tests passed' "$build/wasm-ctest.log" || true
+grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run|tests passed' "$build/wasm-ctest.log" || true
 results_status=0
 results=$("$here/ctest_results.py" "$report") || results_status=$?
 [ "$results_status" -le 1 ] || fail "ctest left no report to read: see $build/wasm-ctest.log"
