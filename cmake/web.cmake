@@ -71,39 +71,48 @@ if(IS_DIRECTORY /usr/share/nodejs/acorn)
 endif()
 
 # ORBITSHARD_WASM_TESTS: the unit tests, the scripted-play harness and the golden replays
-# compiled to WebAssembly and run under node (ctest --test-dir BUILD_DIR), as the ARM check runs
-# them under emulation. Only the tests that need no page pass: the browser's SDL draws into the
-# page's canvas (under node there is none) and has no 16-bit surface (the replays' frames are).
+# compiled to WebAssembly and run under node (scripts/wasm-check.sh), as the ARM check runs them
+# under emulation: the rules, the loops and the drawing with the page's C library generator, on
+# surfaces in memory as the desktop's dummy driver makes them (tests/node/memory_surface.cpp), as
+# the browser's SDL draws only into a page's canvas. What needs a page or another process skips,
+# each with its reason, from the one table of tests/node/not_under_node.cpp.
 option(ORBITSHARD_WASM_TESTS "Build the tests for node" OFF)
 if(ORBITSHARD_WASM_TESTS)
     enable_testing()
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     file(GLOB ORBITSHARD_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp
-        ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+        ${PROJECT_SOURCE_DIR}/tests/support/*.cpp ${PROJECT_SOURCE_DIR}/tests/node/*.cpp)
     # The window's caption and full screen are the desktop's (the browser's SDL declares the
-    # caption otherwise).
+    # caption otherwise), and so is the choice between two desktop libraries.
     list(REMOVE_ITEM ORBITSHARD_WEB_TEST_SOURCES
         ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/compat_library.cpp
         ${PROJECT_SOURCE_DIR}/tests/unit/test_window.cpp)
     add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES}
         ${PROJECT_SOURCE_DIR}/bench/world_states.cpp)
     target_include_directories(orbitshard_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
-        ${PROJECT_SOURCE_DIR}/bench)
+        ${PROJECT_SOURCE_DIR}/tests/node ${PROJECT_SOURCE_DIR}/bench)
     target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest)
+    # The helper programs and libraries of the desktop's suite are not built here; the tests that
+    # start them skip.
     target_compile_definitions(orbitshard_tests PRIVATE
+        ORBITSHARD_HANDHELD=0 ORBITSHARD_HANDHELD_BINARY="" ORBITSHARD_SANITIZE=0
         ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>" ORBITSHARD_READY_LIBRARY=""
+        ORBITSHARD_SAVE_FAULTS_LIBRARY="" ORBITSHARD_TEST_VERSION="${PROJECT_VERSION}"
         ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     include(${PROJECT_SOURCE_DIR}/tests/support/harness_wraps.cmake)
-    foreach(symbol IN LISTS HARNESS_WRAPPED SDL_NumJoysticks)
+    # quit_ends_program(), as tests/node/node_platform.cpp answers it.
+    foreach(symbol IN LISTS HARNESS_WRAPPED ITEMS _Z17quit_ends_programv)
         target_link_options(orbitshard_tests PRIVATE "-Wl,--wrap=${symbol}")
     endforeach()
     # The tests read the sources' files (the replays, the media) through node's own file system.
     # What the browser's SDL lacks altogether (Mix_SetMusicPosition) ends the test that calls it.
-    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1
+    target_link_options(orbitshard_tests PRIVATE -sASYNCIFY -sNODERAWFS=1 --profiling-funcs
         "-sASYNCIFY_IMPORTS=['orbitshard_fetch_saved_game','orbitshard_keep_saved_game']" -sEXIT_RUNTIME=1
         -sALLOW_MEMORY_GROWTH=1
-        -sERROR_ON_UNDEFINED_SYMBOLS=0 --js-library ${ORBITSHARD_WEB_DIR}/library.js
+        -sERROR_ON_UNDEFINED_SYMBOLS=0 "SHELL:--js-library ${ORBITSHARD_WEB_DIR}/library.js"
+        "SHELL:--js-library ${PROJECT_SOURCE_DIR}/tests/node/node_library.js"
         --pre-js ${ORBITSHARD_WEB_DIR}/node_pre.js)
     if(IS_DIRECTORY /usr/share/nodejs/acorn)
         set_target_properties(orbitshard_tests PROPERTIES
@@ -114,4 +123,8 @@ if(ORBITSHARD_WASM_TESTS)
         CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
     include(GoogleTest)
     gtest_discover_tests(orbitshard_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Every test once more in one process, in a new order at each run (the seed is printed), as
+    # the desktop's suite runs them.
+    add_test(NAME tests.one_process_shuffled COMMAND orbitshard_tests --gtest_shuffle)
+    set_tests_properties(tests.one_process_shuffled PROPERTIES TIMEOUT 300 COST 10000)
 endif()

@@ -3,11 +3,31 @@
 
 #include <string>
 
-#include "compat_library.h"
 #include "environment.h"
 #include "harness.h"
+#ifdef __EMSCRIPTEN__
+#include "not_under_node.h"
+#else
+#include "compat_library.h"
+#endif
 
 namespace {
+
+// Why the test cannot run with the SDL linked here, or nullptr.
+const char *cannot_run_here(const std::string &name)
+{
+#ifdef __EMSCRIPTEN__
+    return not_under_node(name.c_str());
+#else
+    return linked_to_classic_sdl() ? compat_library_only(name.c_str()) : nullptr;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+const char *const CANNOT_RUN_HERE = "not under node: ";
+#else
+const char *const CANNOT_RUN_HERE = "needs the SDL 1.2 compatibility library: ";
+#endif
 
 // Every test starts as it would in a process of its own, whatever ran before it; one that leaves
 // the process's environment, directory or umask changed fails, and its change is undone.
@@ -16,12 +36,10 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     {
         harness::start_afresh();
         before_ = ProcessState::now();
-        if (linked_to_classic_sdl()) {
-            const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-            if (const char *reason = compat_library_only(name.c_str())) {
-                // Recorded before the test is made, the skip keeps it from running at all.
-                GTEST_SKIP() << "needs the SDL 1.2 compatibility library: " << reason;
-            }
+        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        if (const char *reason = cannot_run_here(name)) {
+            // Recorded before the test is made, the skip keeps it from running at all.
+            GTEST_SKIP() << CANNOT_RUN_HERE << reason;
         }
     }
     void OnTestEnd(const ::testing::TestInfo &) override
@@ -42,7 +60,9 @@ int main(int argc, char **argv)
 {
     enter_test_environment();
     ::testing::InitGoogleTest(&argc, argv);
+#ifndef __EMSCRIPTEN__
     linked_to_classic_sdl(); // before any test stands in for the library's version
+#endif
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
     return RUN_ALL_TESTS();
 }

@@ -30,7 +30,7 @@ namespace {
 
 const fs::path DATA_DIR = fs::path(ORBITSHARD_SOURCE_DIR) / "data";
 
-const char *const MEDIA_FILES[] = {
+[[maybe_unused]] const char *const MEDIA_FILES[] = {
     program_runner::BACKGROUND_IMAGE,          "sounds/bullet.wav",    "sounds/ast1.wav",    "sounds/ast2.wav",
     "sounds/ast3.wav",         "sounds/ast4.wav",      "sounds/thrust.wav",  "sounds/explode.wav",
     "sounds/gameover.wav",     "sounds/extralife.wav", "music/decision.s3m", "icons/orbitshard.svg",
@@ -47,7 +47,7 @@ std::vector<uint8_t> read_bytes(const fs::path &path)
                                 std::istreambuf_iterator<char>());
 }
 
-std::set<std::string> files_below(const fs::path &root)
+[[maybe_unused]] std::set<std::string> files_below(const fs::path &root)
 {
     std::set<std::string> names;
     for (const auto &entry : fs::recursive_directory_iterator(root)) {
