@@ -89,10 +89,9 @@ if(ORBITSHARD_WASM_TESTS)
         ${PROJECT_SOURCE_DIR}/tests/support/record_replays.cpp
         ${PROJECT_SOURCE_DIR}/tests/support/compat_library.cpp
         ${PROJECT_SOURCE_DIR}/tests/unit/test_window.cpp)
-    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES}
-        ${PROJECT_SOURCE_DIR}/bench/world_states.cpp)
+    add_executable(orbitshard_tests ${ORBITSHARD_WEB_TEST_SOURCES})
     target_include_directories(orbitshard_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
-        ${PROJECT_SOURCE_DIR}/tests/node ${PROJECT_SOURCE_DIR}/bench)
+        ${PROJECT_SOURCE_DIR}/tests/node)
     target_link_libraries(orbitshard_tests PRIVATE orbitshard_core gtest)
     # The helper programs and libraries of the desktop's suite are not built here; the tests that
     # start them skip.

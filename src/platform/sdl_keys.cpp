@@ -27,9 +27,13 @@ const KeyCode KEY_CODES[] = {
     {SDLK_QUOTE, KEY_QUOTE}, {SDLK_BACKSLASH, KEY_BACKSLASH},
     {SDLK_LEFTBRACKET, KEY_LEFTBRACKET}, {SDLK_RIGHTBRACKET, KEY_RIGHTBRACKET},
     {SDLK_BACKQUOTE, KEY_BACKQUOTE},
+    // One by one: the browser's SDL numbers the keypad's 0 after its 9.
+    {SDLK_KP0, KEY_KP0}, {SDLK_KP1, KEY_KP1}, {SDLK_KP2, KEY_KP2}, {SDLK_KP3, KEY_KP3},
+    {SDLK_KP4, KEY_KP4}, {SDLK_KP5, KEY_KP5}, {SDLK_KP6, KEY_KP6}, {SDLK_KP7, KEY_KP7},
+    {SDLK_KP8, KEY_KP8}, {SDLK_KP9, KEY_KP9},
 };
 
-// SDL numbers the letters, the digits and the keypad's digits in a row, as the game does.
+// SDL numbers the letters and the digits in a row, as the game does.
 struct KeyRun {
     SDLKey first_sdl, last_sdl;
     Key first;
@@ -38,7 +42,6 @@ struct KeyRun {
 const KeyRun KEY_RUNS[] = {
     {SDLK_a, SDLK_z, KEY_A},
     {SDLK_0, SDLK_9, KEY_0},
-    {SDLK_KP0, SDLK_KP9, KEY_KP0},
 };
 
 } // namespace

@@ -57,9 +57,6 @@ Sint16 pad_axes[8];
 
 namespace {
 
-// Uint8 in SDL 1.2, Uint32 in the browser's SDL.
-using EventType = decltype(SDL_Event::type);
-
 bool fake_pad;
 // Stands for the pad's handle: only compared, never read.
 char fake_pad_handle;

@@ -106,8 +106,11 @@ std::string frame_input(InputContext context = INPUT_PLAY)
     return text;
 }
 
+// Uint8 in SDL 1.2, Uint32 in the browser's SDL.
+using EventType = decltype(SDL_Event::type);
+
 // SDL's event of joystick `which`'s button, as its queue gives it.
-SDL_Event sdl_button(Uint8 type, int button, int which = 0)
+SDL_Event sdl_button(EventType type, int button, int which = 0)
 {
     SDL_Event event{};
     event.type = type;
@@ -123,13 +126,22 @@ void push_sdl(const SDL_Event &event)
     harness::at_frame_sdl(harness::flips + 1, event);
 }
 
+// A change of the input focus as the desktop's SDL 1.2 tells it; the browser's SDL tells it as
+// a window event, which the page's platform reads instead.
 SDL_Event focus_event(int gain, Uint8 state = SDL_APPINPUTFOCUS)
 {
     SDL_Event event{};
+#ifdef __EMSCRIPTEN__
+    (void)state;
+    event.type = SDL_WINDOWEVENT;
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = gain != 0 ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+#else
     event.type = SDL_ACTIVEEVENT;
     event.active.type = SDL_ACTIVEEVENT;
     event.active.gain = static_cast<Uint8>(gain);
     event.active.state = state;
+#endif
     return event;
 }
 
@@ -462,7 +474,7 @@ TEST_F(Pad, SdlsEventsComeAsTheGamesOwn)
     harness::reset(); // no pad: a joystick's buttons are the handheld's
     for (const Case &c : cases) {
         push_sdl(c.event);
-        EXPECT_EQ(frame_input(), c.seen) << "SDL event type " << int{c.event.type};
+        EXPECT_EQ(frame_input(), c.seen) << "SDL event type " << static_cast<unsigned>(c.event.type);
     }
     if (!ORBITSHARD_HANDHELD) {
         push_sdl(focus_event(0));
