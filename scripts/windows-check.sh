@@ -195,8 +195,10 @@ build_prefix() {
     say "the libraries took $((SECONDS - started)) s; the prefix is $(du -sh "$prefix" | cut -f1)"
 }
 
-# The prefix is named by those versions and by how it is built (the functions above).
-key=$( (echo "$versions"; declare -f source_entries fetch_sources build_prefix) | sha256sum | cut -c1-16)
+# The prefix is named by those versions and by how it is built (the functions above and the
+# toolchain file).
+key=$( (echo "$versions"; declare -f source_entries fetch_sources build_prefix
+    cat "$repo/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16)
 prefix=$cache/prefix-$key
 mkdir -p "$cache" || skip_step "cannot make the cache $cache"
 [ -f "$prefix/versions" ] || build_prefix
