@@ -8,17 +8,10 @@ target_compile_options(orbitshard_tests PRIVATE
     "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/test_posix.h")
 # Helpers used only by tests that need the media tool, which is not built here.
 target_compile_options(orbitshard_tests PRIVATE -Wno-unused-function)
+# No handheld build and no preloaded library here.
 target_compile_definitions(orbitshard_tests PRIVATE
-    ORBITSHARD_HANDHELD=0
-    ORBITSHARD_HANDHELD_BINARY=""
-    ORBITSHARD_BINARY="$<TARGET_FILE:orbitshard>"
-    ORBITSHARD_READY_LIBRARY=""
-    ORBITSHARD_SAVE_FAULTS_LIBRARY=""
-    ORBITSHARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ORBITSHARD_TEST_VERSION="${PROJECT_VERSION}"
-    ORBITSHARD_SANITIZE=0)
+    ORBITSHARD_HANDHELD_BINARY="" ORBITSHARD_READY_LIBRARY="" ORBITSHARD_SAVE_FAULTS_LIBRARY="")
 include(${CMAKE_CURRENT_SOURCE_DIR}/support/harness_wraps.cmake)
-foreach(symbol IN LISTS HARNESS_WRAPPED ITEMS SDL_NumJoysticks SDL_Init Mix_OpenAudio SDL_VideoDriverName
-        SDL_Linked_Version)
+foreach(symbol IN LISTS HARNESS_WRAPPED ORBITSHARD_TESTS_WRAPPED)
     target_link_options(orbitshard_tests PRIVATE "-Wl,--wrap=${symbol}")
 endforeach()
