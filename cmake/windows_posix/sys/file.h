@@ -2,7 +2,6 @@
 #ifndef ORBITSHARD_WINDOWS_SYS_FILE_H
 #define ORBITSHARD_WINDOWS_SYS_FILE_H
 
-#define LOCK_SH 1
 #define LOCK_EX 2
 #define LOCK_NB 4
 #define LOCK_UN 8
