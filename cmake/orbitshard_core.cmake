@@ -36,6 +36,15 @@ else()
 endif()
 
 get_filename_component(ORBITSHARD_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+# Windows: the POSIX calls of the shared files in Windows' means (cmake/windows_posix), put before
+# every C++ file; the C++ and threads runtimes linked in, so that only SDL's DLLs lie beside the
+# game.
+if(WIN32)
+    set(ORBITSHARD_WINDOWS_POSIX ${ORBITSHARD_ROOT}/cmake/windows_posix)
+    include_directories(${ORBITSHARD_WINDOWS_POSIX})
+    add_compile_options("SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${ORBITSHARD_WINDOWS_POSIX}/windows_posix.h>")
+    add_link_options(-static)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 set(core_folders ${ORBITSHARD_LAYERS})
 list(REMOVE_ITEM core_folders base ${ORBITSHARD_RULES_FOLDER})
@@ -56,6 +65,9 @@ file(GLOB ORBITSHARD_RULE_SOURCES CONFIGURE_DEPENDS
 add_library(orbitshard_rules OBJECT ${ORBITSHARD_RULE_SOURCES})
 target_include_directories(orbitshard_rules PRIVATE
     ${ORBITSHARD_ROOT}/cmake/no_sdl ${ORBITSHARD_ROOT}/src)
+if(WIN32)
+    list(APPEND ORBITSHARD_CORE_SOURCES ${ORBITSHARD_WINDOWS_POSIX}/windows_posix.cpp)
+endif()
 add_library(orbitshard_core STATIC ${ORBITSHARD_CORE_SOURCES} $<TARGET_OBJECTS:orbitshard_rules>)
 # The handheld's driver numbers its pad and buttons as the game reads them, and its screen never
 # loses the focus; a desktop build reads a pad SDL knows as those buttons.

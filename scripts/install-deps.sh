@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/debian-packages.txt that are missing.
-# Usage: scripts/install-deps.sh build|test|emulated|arm|deb|web [SOURCE_DIR]
+# Usage: scripts/install-deps.sh build|test|emulated|arm|deb|web|windows [SOURCE_DIR]
 #   build     what builds and runs the game
 #   test      everything ./test.sh needs (the build packages as well)
 #   emulated  what the suite needs inside the ARM root: build and test, without the native group
 #   arm       what scripts/arm-check.sh needs on this machine to make and enter that root
 #   deb       the packaging tools, and the build dependencies of SOURCE_DIR/debian/control
 #   web       what builds the browser page and tests it in a headless browser
+#   windows   what cross-builds the Windows game and runs its suite under wine
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +19,8 @@ case "$want" in
     arm) groups="arm" ;;
     deb) groups="deb" ;;
     web) groups="web" ;;
-    *) echo "usage: $0 build|test|emulated|arm|deb|web [SOURCE_DIR]" >&2; exit 2 ;;
+    windows) groups="windows" ;;
+    *) echo "usage: $0 build|test|emulated|arm|deb|web|windows [SOURCE_DIR]" >&2; exit 2 ;;
 esac
 source_dir=${2:-}
 

@@ -2,7 +2,8 @@
 # install_deps_test.sh -- scripts/install-deps.sh against stand-ins for dpkg-query, apt-get and
 # clang: the clang runtime is chosen by the installed clang's version and installed after clang;
 # the packaging tools, with a source tree's build dependencies when they are not met; the ARM
-# root's packages without the native ones, and the tools that make that root.
+# root's packages without the native ones, and the tools that make that root; the Windows
+# build's tools.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -eu
 
@@ -117,6 +118,17 @@ done
 run "" "" arm
 asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
 [ "$status" -eq 0 ] && [ "$asked" = " qemu-user-static debootstrap python3 " ] || fail "arm: status $status, asked for:$asked"
+# The Windows build's own tools: the cross compilers, wine and what builds and unpacks the
+# libraries' sources; not the desktop's SDL, which the cross build must not find.
+run "" "" windows
+asked=" $(sed -n 's/^install -y -q --no-install-recommends //p' "$work/apt-get.log") "
+[ "$status" -eq 0 ] || fail "windows: status $status: $(cat "$work/output")"
+for package in g++-mingw-w64-x86-64-posix wine64 zip dpkg-dev cmake googletest; do
+    case "$asked" in *" $package "*) ;; *) fail "windows: $package not asked for:$asked" ;; esac
+done
+for package in libsdl1.2-compat-dev libsdl-mixer1.2-dev g++ clang; do
+    case "$asked" in *" $package "*) fail "windows: $package asked for:$asked" ;; esac
+done
 # An ordinary user without sudo is told the apt-get command to ask an administrator to run. Only
 # the stand-ins and the shell are on PATH, so no real sudo is found.
 mkdir "$work/no-sudo"
@@ -144,4 +156,4 @@ FAKE_WORK=$work PATH="$work/no-sudo" "$source/scripts/install-deps.sh" deb "$wor
 [ "$status" -ne 0 ] && grep -q "^  apt-get install --no-install-recommends .*debhelper" "$work/output" ||
     fail "no sudo, deb: status $status, said: $(cat "$work/output")"
 
-echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools; the command to ask for without sudo"
+echo "install-deps: clang runtime chosen by clang's version; build dependencies when unmet; the ARM root's packages and tools; the Windows build's tools; the command to ask for without sudo"

@@ -104,7 +104,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
          [](const ScratchDir &dir, Launch &run) {
              // Readable by the unprivileged user root hands the run to, whatever the umask.
              for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-                 chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+                 chmod(entry.path().string().c_str(), entry.is_directory() ? 0755 : 0644);
              }
              ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
              run.without_root = true;
@@ -120,7 +120,7 @@ TEST(SaveFaults, AnUnwritableSavedGameKeepsThePreviousFileAndTheExitOrderly)
                  return;
              }
              for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-                 chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+                 chmod(entry.path().string().c_str(), entry.is_directory() ? 0755 : 0644);
              }
              ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
              ASSERT_EQ(chown(state.c_str(), 0, 0), 0);

@@ -52,10 +52,10 @@ TEST(GoldenReplay, EveryFrameAndSavedGameIsAsRecorded)
         std::vector<replay::Session> sessions;
         std::string error;
         ASSERT_TRUE(replay::parse_script(
-            program_runner::read_file(REPLAYS_DIR / (name + ".script")), sessions, error))
+            program_runner::read_file((REPLAYS_DIR / (name + ".script")).string()), sessions, error))
             << error;
         const std::vector<std::string> golden =
-            replay::split_lines(program_runner::read_file(REPLAYS_DIR / (name + ".golden")));
+            replay::split_lines(program_runner::read_file((REPLAYS_DIR / (name + ".golden")).string()));
         ASSERT_FALSE(golden.empty());
         const program_runner::ScratchDir scratch;
         std::vector<std::string> digests;

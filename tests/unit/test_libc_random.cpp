@@ -24,7 +24,7 @@ void expect_same_draws(unsigned int seed)
 
 TEST(LibcRandom, DrawsAsTheCLibraryForEverySeed)
 {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
     GTEST_SKIP() << "here rand() is this generator itself";
 #endif
     // 0 (taken as 1), the edges of the signed range, the largest seeds, and a spread between.

@@ -246,7 +246,7 @@ struct Picture {
 
 std::optional<Picture> load_picture(const fs::path &path)
 {
-    SDL_Surface *surface = SDL_LoadBMP_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    SDL_Surface *surface = SDL_LoadBMP_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
     if (surface == nullptr) {
         return std::nullopt;
     }
@@ -416,7 +416,7 @@ TEST_F(Mixer, EveryEffectLoadsAtItsFullLength)
 {
     for (const EffectDesign &design : EFFECT_DESIGNS) {
         const fs::path path = DATA_DIR / "sounds" / design.file;
-        Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+        Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
         ASSERT_NE(chunk, nullptr) << design.file << ": " << Mix_GetError();
         const Pcm pcm = load_effect(design.file);
         // The device is 16-bit stereo at the effects' own rate: four bytes per source sample.
@@ -568,7 +568,7 @@ void record_mix(void *, Uint8 *stream, int length)
 // the effects: measured in the climax, among the loudest stretches of the song.
 TEST_F(Mixer, MusicPlaysUnderTheEffects)
 {
-    Mix_Music *music = Mix_LoadMUS((DATA_DIR / "music/decision.s3m").c_str());
+    Mix_Music *music = Mix_LoadMUS((DATA_DIR / "music/decision.s3m").string().c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
     constexpr double CLIMAX_ORDER = 6;
     ASSERT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();

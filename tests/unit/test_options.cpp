@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "program_runner.h"
 
 namespace {
 
@@ -17,23 +18,25 @@ struct Read {
     std::string err;
 };
 
-// Reads `words` as the arguments after the program's name, catching both streams.
+// Reads `words` as the arguments after the program's name, catching both streams in files of
+// a scratch directory.
 Read read_words(std::vector<const char *> words)
 {
     words.insert(words.begin(), "orbitshard");
-    char *out_text = nullptr;
-    char *err_text = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    FILE *out = open_memstream(&out_text, &out_size);
-    FILE *err = open_memstream(&err_text, &err_size);
+    const program_runner::ScratchDir scratch;
+    const std::string out_path = scratch.file("out");
+    const std::string err_path = scratch.file("err");
+    FILE *out = fopen(out_path.c_str(), "wb");
+    FILE *err = fopen(err_path.c_str(), "wb");
+    if (out == nullptr || err == nullptr) {
+        ADD_FAILURE() << "cannot write in " << scratch.path();
+        return {};
+    }
     Read read{read_command_line(static_cast<int>(words.size()), words.data(), out, err), "", ""};
     fclose(out);
     fclose(err);
-    read.out = out_text;
-    read.err = err_text;
-    free(out_text);
-    free(err_text);
+    read.out = program_runner::read_file(out_path);
+    read.err = program_runner::read_file(err_path);
     return read;
 }
 
