@@ -88,13 +88,36 @@ inline void map_ink(const SDL_PixelFormat *format, Colour colour, uint32_t &pixe
     map_ink_slowly(format, colour, pixel, shadow);
 }
 
+// Whether words can be stored at any address. Where they cannot (the handheld's ARM), a pixel
+// of two or four bytes is stored as one word at an address that is a multiple of its size,
+// which the screens SDL makes always give, and a pixel and its shadow as two such stores;
+// elsewhere a word may fall anywhere.
+#if defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)
+constexpr bool WORDS_ANYWHERE = false;
+#else
+constexpr bool WORDS_ANYWHERE = true;
+#endif
+
+// Whether the pixels of `surface` can be stored as words of their size.
+inline bool pixels_storable(const SDL_Surface *surface)
+{
+    const unsigned bytes = surface->format->BytesPerPixel;
+    if (WORDS_ANYWHERE || (bytes != 2 && bytes != 4)) {
+        return true;
+    }
+    return reinterpret_cast<uintptr_t>(surface->pixels) % bytes == 0
+        && static_cast<unsigned>(surface->pitch) % bytes == 0;
+}
+
 // False when there is nothing to draw into: no screen, one smaller than the play field (the
-// lines store without asking the surface's size), or a pixel size that is never stored.
+// lines store without asking the surface's size), a pixel size that is never stored, or
+// pixels that cannot be stored as words of their size.
 inline bool is_drawable(const SDL_Surface *surface)
 {
     return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr
         && surface->w >= SCREEN_WIDTH && surface->h >= SCREEN_HEIGHT
-        && surface->format->BytesPerPixel >= 1 && surface->format->BytesPerPixel <= 4;
+        && surface->format->BytesPerPixel >= 1 && surface->format->BytesPerPixel <= 4
+        && pixels_storable(surface);
 }
 
 // The screen as the outermost live HeldScreen (gfx.h) found it.
@@ -251,16 +274,20 @@ inline void near_polar_point(int32_t r, int32_t angle_sum, int32_t cx, int32_t c
     y = cy - near_scaled_down(r * TURN.sine[step]);
 }
 
-// `value` stored as the machine stores it at an address of any alignment. A copy of a few bytes
-// would do on most processors, but where words cannot be stored unaligned (the handheld's)
-// the compilers make it a library call for every pixel; a type of byte alignment makes it
-// the few byte stores it needs there and a single store elsewhere.
-template <typename T>
+// `value` stored as the machine stores it at an address that is a multiple of ALIGNMENT. A
+// copy of a few bytes would do on most processors, but where words cannot be stored unaligned
+// (the handheld's) the compilers make it a library call for every pixel; a type of the
+// address's alignment makes it the stores it needs there and a single store elsewhere.
+template <typename T, size_t ALIGNMENT = 1>
 inline void store_unaligned(uint8_t *at, T value)
 {
-    typedef T Unaligned __attribute__((aligned(1), may_alias));
+    typedef T Unaligned __attribute__((aligned(ALIGNMENT), may_alias));
     *reinterpret_cast<Unaligned *>(at) = value;
 }
+
+// The alignment a pixel's address is known to have (see WORDS_ANYWHERE).
+template <int BYTES>
+constexpr size_t PIXEL_ALIGNMENT = WORDS_ANYWHERE || BYTES == 3 ? 1 : BYTES;
 
 template <int BYTES>
 inline void store_pixel(uint8_t *at, uint32_t value)
@@ -268,7 +295,7 @@ inline void store_pixel(uint8_t *at, uint32_t value)
     if constexpr (BYTES == 1) {
         at[0] = static_cast<uint8_t>(value);
     } else if constexpr (BYTES == 2) {
-        store_unaligned(at, static_cast<uint16_t>(value));
+        store_unaligned<uint16_t, PIXEL_ALIGNMENT<2>>(at, static_cast<uint16_t>(value));
     } else if constexpr (BYTES == 3) {
         // Fixed byte order, whatever the machine's.
         at[0] = static_cast<uint8_t>(value);
@@ -276,7 +303,7 @@ inline void store_pixel(uint8_t *at, uint32_t value)
         at[2] = static_cast<uint8_t>(value >> 16);
     } else {
         static_assert(BYTES == 4, "pixels are 1 to 4 bytes");
-        store_unaligned(at, value);
+        store_unaligned<uint32_t, PIXEL_ALIGNMENT<4>>(at, value);
     }
 }
 
@@ -306,9 +333,9 @@ inline void store_row(uint8_t *at, int32_t count, uint32_t value)
             const uint64_t word = (value & LANE_MASK) * LANES;
             uint8_t *const last_word = at + bytes - WORD;
             for (; at < last_word; at += WORD) {
-                store_unaligned(at, word);
+                store_unaligned<uint64_t, PIXEL_ALIGNMENT<BYTES>>(at, word);
             }
-            store_unaligned(last_word, word);
+            store_unaligned<uint64_t, PIXEL_ALIGNMENT<BYTES>>(last_word, word);
             return;
         }
     }
@@ -334,13 +361,15 @@ inline void store_shadowed_column(uint8_t *at, ptrdiff_t pitch, int32_t count, u
 
 // A pixel's bytes then its shadow's, as a pixel and the shadow of the row above it lie side by
 // side in memory: one store of twice the pixel size puts both (two for three-byte pixels, for
-// which there is no such word).
+// which there is no such word, and where a word cannot be stored at any address).
 template <int BYTES>
 class ShadowedPixel {
+    static constexpr bool SEPARATE = BYTES == 3 || !WORDS_ANYWHERE;
+
 public:
     ShadowedPixel(uint32_t pixel, uint32_t shadow) : pixel_(pixel), shadow_(shadow)
     {
-        if constexpr (BYTES != 3) {
+        if constexpr (!SEPARATE) {
             uint8_t bytes[2 * BYTES];
             store_pixel<BYTES>(bytes, pixel);
             store_pixel<BYTES>(bytes + BYTES, shadow);
@@ -350,7 +379,7 @@ public:
 
     void store(uint8_t *at) const
     {
-        if constexpr (BYTES == 3) {
+        if constexpr (SEPARATE) {
             store_pixel<BYTES>(at, pixel_);
             store_pixel<BYTES>(at + BYTES, shadow_);
         } else {

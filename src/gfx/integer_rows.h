@@ -33,7 +33,10 @@ namespace integer_rows {
 
 constexpr int SIGNIFICANT_BITS = 24; // a float's, the leading one counted
 
-// `count` (in any unit) rounded to 24 significant bits, to nearest, ties to even.
+// `count` (in any unit, below 2^55 in size; the rows' counts stay below 2^41) rounded to 24
+// significant bits, to nearest, ties to even. Fewer than 32 bits are dropped there, so the
+// rounding takes 32-bit steps: on a 32-bit CPU a 64-bit shift by a variable is several
+// instructions.
 inline int64_t round_to_float(int64_t count)
 {
     const uint64_t magnitude =
@@ -41,12 +44,16 @@ inline int64_t round_to_float(int64_t count)
     if (magnitude < (uint64_t{1} << SIGNIFICANT_BITS)) {
         return count;
     }
+    const uint32_t high = static_cast<uint32_t>(magnitude >> 32);
+    const uint32_t low = static_cast<uint32_t>(magnitude);
+    const int length = high != 0 ? 64 - __builtin_clz(high) : 32 - __builtin_clz(low);
+    const int dropped = length - SIGNIFICANT_BITS;
     // Half a step less one, and one more where the kept part is odd, so that a tie goes up to
     // an even kept part only.
-    const int dropped = 64 - __builtin_clzll(magnitude) - SIGNIFICANT_BITS;
-    const uint64_t step = uint64_t{1} << dropped;
-    const uint64_t odd = (magnitude >> dropped) & 1;
-    const int64_t rounded = static_cast<int64_t>((magnitude + step / 2 - 1 + odd) & ~(step - 1));
+    const uint32_t step = uint32_t{1} << dropped;
+    const uint32_t odd = (low >> dropped) & 1;
+    const int64_t rounded =
+        static_cast<int64_t>((magnitude + (step / 2 - 1 + odd)) & ~uint64_t{step - 1});
     return count < 0 ? -rounded : rounded;
 }
 
@@ -87,22 +94,41 @@ struct Line {
     int64_t first_product;  // fl(m * x1) in counts
 };
 
+// A whole row less half the step between the floats just under it, as a count `limit` of
+// 2^-bits: (row << bits) - 1, that step being one 2^24th of the power of two at or below the
+// row, or half that where the row is a power of two itself. At a count's scale s of at least
+// `bits` the row less the half step is limit << (s - bits); at a finer one the floats there are
+// finer than the counts, and every count below the row is below the half step too.
+struct WholeRow {
+    uint32_t limit;
+    int bits;
+};
+constexpr std::array<WholeRow, SCREEN_HEIGHT> whole_rows()
+{
+    std::array<WholeRow, SCREEN_HEIGHT> table{};
+    for (uint32_t row = 1; row < SCREEN_HEIGHT; row++) {
+        const int bits =
+            SIGNIFICANT_BITS - (bit_length(row) - 1) + ((row & (row - 1)) == 0 ? 1 : 0);
+        table[row] = WholeRow{(row << bits) - 1, bits};
+    }
+    return table;
+}
+inline constexpr std::array<WholeRow, SCREEN_HEIGHT> WHOLE_ROWS = whole_rows();
+
 // Whether the float b + fl(m x), where `product` is fl(m x), rounds below the whole row `exact`
 // (1 to 239): exactly when the exact sum lies below it by more than half the step between floats
 // just under it, as rounding keeps order and a tie goes to the whole row (whose significant
-// bits end in zeros, so are even). That step is one 2^24th of the power of two at or below the
-// row, or half that where the row is a power of two itself.
+// bits end in zeros, so are even).
 inline int32_t row_at_whole(const Line &line, int64_t product, int32_t exact)
 {
     if (exact == 0) {
         return 0; // a float just below 0 truncates to 0 as well
     }
-    const int64_t whole = static_cast<int64_t>(exact) << line.scale;
-    const int power = bit_length(static_cast<uint32_t>(exact)) - 1 + line.scale;
-    const int half_step_bits = power - SIGNIFICANT_BITS - ((exact & (exact - 1)) == 0 ? 1 : 0);
-    // Below one count the floats there are finer than the counts, and every count is one.
-    const int64_t half_step = half_step_bits < 0 ? 0 : int64_t{1} << half_step_bits;
-    return line.intercept + product < whole - half_step ? exact - 1 : exact;
+    const WholeRow &whole = WHOLE_ROWS[exact];
+    const int64_t threshold = line.scale >= whole.bits
+                                  ? int64_t{whole.limit} << (line.scale - whole.bits)
+                                  : int64_t{exact} << line.scale;
+    return line.intercept + product < threshold ? exact - 1 : exact;
 }
 
 // The line from (x1, y1) to (x2, y2), x1 != x2, at column x1.
