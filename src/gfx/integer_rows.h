@@ -189,6 +189,15 @@ inline int32_t first_row(const Line &line)
     return row_at_whole(line, line.first_product, line.whole);
 }
 
+// The row at a column where the exact row is whole. Out of line: inlined into a loop over the
+// columns, the compiler keeps the product as a running 64-bit sum, which costs every column
+// more than the few whole columns cost by a call.
+__attribute__((noinline)) inline int32_t row_at_whole_column(const Line &line)
+{
+    return row_at_whole(line, round_to_float(static_cast<int64_t>(line.slope) * line.x),
+                        line.whole);
+}
+
 // On to the next column; its row.
 inline int32_t next_row(Line &line)
 {
@@ -202,8 +211,7 @@ inline int32_t next_row(Line &line)
     if (line.remainder != 0) {
         return line.whole;
     }
-    return row_at_whole(line, round_to_float(static_cast<int64_t>(line.slope) * line.x),
-                        line.whole);
+    return row_at_whole_column(line);
 }
 
 } // namespace integer_rows
