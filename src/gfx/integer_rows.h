@@ -85,7 +85,7 @@ struct Line {
     int32_t step;           // +1 or -1, toward the far end
     int32_t run;            // n, the columns from end to end
     int32_t whole;          // floor(Y) at x
-    int32_t remainder;      // dy * (x - x1) * step mod n: Y - whole in n-ths
+    int32_t remainder;      // dy * (x - x1) * step mod n: Y - whole in n-ths (see start_line)
     int32_t whole_step;     // floor(dy / n)
     int32_t remainder_step; // dy mod n, 0 to n - 1
     int scale;              // bits after the point of the counts below
@@ -159,9 +159,10 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     // |m| in counts, 2^23 to 2^24: the quotient of |rise| * 2^scale by run, rounded to nearest.
     // There are no ties: the scale is at least 16, so |rise| * 2^scale holds more factors of two
     // than a run below 2^9 can, and half a run is never its remainder. The remainder is small,
-    // so its low 32 bits are the whole of it.
+    // so its low 32 bits are the whole of it. Before the scale's last step both sides of the
+    // test have 23 + bit_length(run) bits at most, which is 32.
     int scale = SIGNIFICANT_BITS - 1 + run_bits - bit_length(size);
-    if ((uint64_t{size} << scale) < (uint64_t{run} << (SIGNIFICANT_BITS - 1))) {
+    if ((size << scale) < (run << (SIGNIFICANT_BITS - 1))) {
         scale++;
     }
     uint32_t quotient = static_cast<uint32_t>(product >> (RECIPROCAL_BITS + run_bits - 1 - scale));
@@ -179,7 +180,12 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
     const int64_t first_product = round_to_float(static_cast<int64_t>(slope) * x1);
     const int64_t intercept = round_to_float((static_cast<int64_t>(y1) << scale) - first_product);
-    return Line{x1,    step,  columns,   y1, 0, whole_step, remainder_step,
+    // Where the run divides the rise, m is the whole dy / n, and every step is exact, so every
+    // row is the exact one and no column needs the steps carried out: the remainder, which
+    // then never changes, is held at 1 instead of 0 (where the run is above 1, so that it
+    // never reaches the run) to say so.
+    const int32_t remainder = remainder_step == 0 && columns > 1 ? 1 : 0;
+    return Line{x1,    step,  columns,   y1, remainder, whole_step, remainder_step,
                 scale, slope, intercept, first_product};
 }
 
