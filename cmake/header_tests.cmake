@@ -16,7 +16,7 @@ set(planted_includes
     "base_includes_the_project|base/trig.h=base/int_math.h|base/ includes nothing of the project"
     "bottom_includes_the_log|shell/screen.h=shell/log.h|a bottom header includes only base/"
     "unknown_header|gfx/text.cpp=gfx/nowhere.h|no header of src/"
-    "cycle|gfx/gfx.h=gfx/gfx_internal.h|headers on or behind an include cycle")
+    "cycle|gfx/gfx.h=gfx/ink.h|headers on or behind an include cycle")
 foreach(planted IN LISTS planted_includes)
     string(REPLACE "|" ";" fields "${planted}")
     list(GET fields 0 name)
