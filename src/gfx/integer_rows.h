@@ -97,8 +97,8 @@ struct Line {
 // A whole row less half the step between the floats just under it, as a count `limit` of
 // 2^-bits: (row << bits) - 1, that step being one 2^24th of the power of two at or below the
 // row, or half that where the row is a power of two itself. At a count's scale s of at least
-// `bits` the row less the half step is limit << (s - bits); at a finer one the floats there are
-// finer than the counts, and every count below the row is below the half step too.
+// `bits` the row less the half step is limit << (s - bits); at a finer one the half step is
+// under one count, and a count lies below the row less it exactly when it lies below the row.
 struct WholeRow {
     uint32_t limit;
     int bits;
