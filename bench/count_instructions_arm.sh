@@ -7,7 +7,9 @@
 #   read-only and the build in a scratch directory of this machine, nothing of the root changed;
 #   then runs each case under qemu-arm-static, one instruction a block, and counts the
 #   instructions between the driver's requests (bench/arm_marker stands in for valgrind's
-#   header, which armel lacks): draw_frame alone, per pass (default 2).
+#   header, which armel lacks): draw_frame alone, per pass (default 2). The play case is the
+#   whole frame of the play loop (blit, update, drawing and the loop's own work): every
+#   instruction of a run of PLAY_FRAMES + 1 frames less those of a run of one, by the frames.
 # Prints one line a case, CASE BPP INSTRUCTIONS and the target's verdict where it has one; exits
 # 1 when a case misses its target, 77 where it cannot run (saying why).
 set -euo pipefail
@@ -17,9 +19,9 @@ script_name="count_instructions_arm"
 
 SOURCE_IN_ROOT=/tmp/orbitshard
 WORK_IN_ROOT=/tmp/work
-# Case, then the most instructions it may take at 16 bits and at 32; 0 for none. The play case
-# is not counted: its requests are callgrind's --toggle-collect, which has no stand-in here.
-CASES="level1:0:0 busy:150000:0 gameover:0:0"
+# Case, then the most instructions it may take at 16 bits and at 32; 0 for none.
+CASES="level1:0:0 busy:150000:0 gameover:0:0 play:180000:0"
+PLAY_FRAMES=200
 
 # --- Inside a user and mount namespace of this script's own: qemu for ARM programs, the root's
 # /tmp a tmpfs of the namespace, holding the clone and the scratch directory.
@@ -89,6 +91,20 @@ count() {
             END { printf "%d\n", n / passes }'
 }
 
+# Instructions of one frame of play, from the first frame's end: the play case's requests are
+# callgrind's --toggle-collect, which has no stand-in here, so whole runs are counted.
+count_play() {
+    local bpp=$1 first last
+    first=$(count_run play "$bpp" 1)
+    last=$(count_run play "$bpp" $((PLAY_FRAMES + 1)))
+    echo $(((last - first) / PLAY_FRAMES))
+}
+
+count_run() {
+    run_driver -singlestep -d exec,nochain -D /dev/stdout "$driver" "$@" 2>/dev/null |
+        grep -c '^Trace'
+}
+
 status=0
 printf '%-9s %4s %13s  %s\n' case bpp instructions target
 for bpp in 16 32; do
@@ -98,7 +114,11 @@ for bpp in 16 32; do
         if [ "$bpp" = 32 ]; then
             limit=$limit32
         fi
-        n=$(count "$name" "$bpp")
+        if [ "$name" = play ]; then
+            n=$(count_play "$bpp")
+        else
+            n=$(count "$name" "$bpp")
+        fi
         verdict=""
         if [ "$limit" -gt 0 ]; then
             if [ "$n" -le "$limit" ]; then

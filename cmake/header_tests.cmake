@@ -21,7 +21,7 @@ set(planted_includes
     "platform_sees_the_drawing|platform/screen.h=gfx/gfx.h|platform/ does not include gfx/"
     "unknown_header|gfx/text.cpp=gfx/nowhere.h|no header of src/"
     "unused_include|world/world_update.cpp=base/ship_shape.h|it uses nothing of it"
-    "cycle|gfx/gfx.h=gfx/gfx_internal.h|headers on or behind an include cycle")
+    "cycle|gfx/gfx.h=gfx/ink.h|headers on or behind an include cycle")
 foreach(planted IN LISTS planted_includes)
     string(REPLACE "|" ";" fields "${planted}")
     list(GET fields 0 name)

@@ -5,7 +5,8 @@
 
 #include "base/int_math.h"
 #include "base/trig.h"
-#include "gfx/gfx_internal.h"
+#include "gfx/gfx.h"
+#include "gfx/near_polar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // for a stretch of drawing.
 #include <cstring>
 
-#include "gfx/gfx_internal.h"
+#include "gfx/ink.h"
 
 namespace {
 

@@ -33,7 +33,10 @@ namespace integer_rows {
 
 constexpr int SIGNIFICANT_BITS = 24; // a float's, the leading one counted
 
-// `count` (in any unit) rounded to 24 significant bits, to nearest, ties to even.
+// `count` (in any unit, below 2^55 in size; the rows' counts stay below 2^41) rounded to 24
+// significant bits, to nearest, ties to even. Fewer than 32 bits are dropped there, so the
+// rounding takes 32-bit steps: on a 32-bit CPU a 64-bit shift by a variable is several
+// instructions.
 inline int64_t round_to_float(int64_t count)
 {
     const uint64_t magnitude =
@@ -41,12 +44,16 @@ inline int64_t round_to_float(int64_t count)
     if (magnitude < (uint64_t{1} << SIGNIFICANT_BITS)) {
         return count;
     }
+    const uint32_t high = static_cast<uint32_t>(magnitude >> 32);
+    const uint32_t low = static_cast<uint32_t>(magnitude);
+    const int length = high != 0 ? 64 - __builtin_clz(high) : 32 - __builtin_clz(low);
+    const int dropped = length - SIGNIFICANT_BITS;
     // Half a step less one, and one more where the kept part is odd, so that a tie goes up to
     // an even kept part only.
-    const int dropped = 64 - __builtin_clzll(magnitude) - SIGNIFICANT_BITS;
-    const uint64_t step = uint64_t{1} << dropped;
-    const uint64_t odd = (magnitude >> dropped) & 1;
-    const int64_t rounded = static_cast<int64_t>((magnitude + step / 2 - 1 + odd) & ~(step - 1));
+    const uint32_t step = uint32_t{1} << dropped;
+    const uint32_t odd = (low >> dropped) & 1;
+    const int64_t rounded =
+        static_cast<int64_t>((magnitude + (step / 2 - 1 + odd)) & ~uint64_t{step - 1});
     return count < 0 ? -rounded : rounded;
 }
 
@@ -78,7 +85,7 @@ struct Line {
     int32_t step;           // +1 or -1, toward the far end
     int32_t run;            // n, the columns from end to end
     int32_t whole;          // floor(Y) at x
-    int32_t remainder;      // dy * (x - x1) * step mod n: Y - whole in n-ths
+    int32_t remainder;      // dy * (x - x1) * step mod n: Y - whole in n-ths (see start_line)
     int32_t whole_step;     // floor(dy / n)
     int32_t remainder_step; // dy mod n, 0 to n - 1
     int scale;              // bits after the point of the counts below
@@ -87,22 +94,41 @@ struct Line {
     int64_t first_product;  // fl(m * x1) in counts
 };
 
+// A whole row less half the step between the floats just under it, as a count `limit` of
+// 2^-bits: (row << bits) - 1, that step being one 2^24th of the power of two at or below the
+// row, or half that where the row is a power of two itself. At a count's scale s of at least
+// `bits` the row less the half step is limit << (s - bits); at a finer one the half step is
+// under one count, and a count lies below the row less it exactly when it lies below the row.
+struct WholeRow {
+    uint32_t limit;
+    int bits;
+};
+constexpr std::array<WholeRow, SCREEN_HEIGHT> whole_rows()
+{
+    std::array<WholeRow, SCREEN_HEIGHT> table{};
+    for (uint32_t row = 1; row < SCREEN_HEIGHT; row++) {
+        const int bits =
+            SIGNIFICANT_BITS - (bit_length(row) - 1) + ((row & (row - 1)) == 0 ? 1 : 0);
+        table[row] = WholeRow{(row << bits) - 1, bits};
+    }
+    return table;
+}
+inline constexpr std::array<WholeRow, SCREEN_HEIGHT> WHOLE_ROWS = whole_rows();
+
 // Whether the float b + fl(m x), where `product` is fl(m x), rounds below the whole row `exact`
 // (1 to 239): exactly when the exact sum lies below it by more than half the step between floats
 // just under it, as rounding keeps order and a tie goes to the whole row (whose significant
-// bits end in zeros, so are even). That step is one 2^24th of the power of two at or below the
-// row, or half that where the row is a power of two itself.
+// bits end in zeros, so are even).
 inline int32_t row_at_whole(const Line &line, int64_t product, int32_t exact)
 {
     if (exact == 0) {
         return 0; // a float just below 0 truncates to 0 as well
     }
-    const int64_t whole = static_cast<int64_t>(exact) << line.scale;
-    const int power = bit_length(static_cast<uint32_t>(exact)) - 1 + line.scale;
-    const int half_step_bits = power - SIGNIFICANT_BITS - ((exact & (exact - 1)) == 0 ? 1 : 0);
-    // Below one count the floats there are finer than the counts, and every count is one.
-    const int64_t half_step = half_step_bits < 0 ? 0 : int64_t{1} << half_step_bits;
-    return line.intercept + product < whole - half_step ? exact - 1 : exact;
+    const WholeRow &whole = WHOLE_ROWS[exact];
+    const int64_t threshold = line.scale >= whole.bits
+                                  ? int64_t{whole.limit} << (line.scale - whole.bits)
+                                  : int64_t{exact} << line.scale;
+    return line.intercept + product < threshold ? exact - 1 : exact;
 }
 
 // The line from (x1, y1) to (x2, y2), x1 != x2, at column x1.
@@ -133,9 +159,10 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     // |m| in counts, 2^23 to 2^24: the quotient of |rise| * 2^scale by run, rounded to nearest.
     // There are no ties: the scale is at least 16, so |rise| * 2^scale holds more factors of two
     // than a run below 2^9 can, and half a run is never its remainder. The remainder is small,
-    // so its low 32 bits are the whole of it.
+    // so its low 32 bits are the whole of it. Before the scale's last step both sides of the
+    // test have 23 + bit_length(run) bits at most, which is 32.
     int scale = SIGNIFICANT_BITS - 1 + run_bits - bit_length(size);
-    if ((uint64_t{size} << scale) < (uint64_t{run} << (SIGNIFICANT_BITS - 1))) {
+    if ((size << scale) < (run << (SIGNIFICANT_BITS - 1))) {
         scale++;
     }
     uint32_t quotient = static_cast<uint32_t>(product >> (RECIPROCAL_BITS + run_bits - 1 - scale));
@@ -153,7 +180,12 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         negative ? -static_cast<int32_t>(quotient) : static_cast<int32_t>(quotient);
     const int64_t first_product = round_to_float(static_cast<int64_t>(slope) * x1);
     const int64_t intercept = round_to_float((static_cast<int64_t>(y1) << scale) - first_product);
-    return Line{x1,    step,  columns,   y1, 0, whole_step, remainder_step,
+    // Where the run divides the rise, m is the whole dy / n, and every step is exact, so every
+    // row is the exact one and no column needs the steps carried out: the remainder, which
+    // then never changes, is held at 1 instead of 0 (where the run is above 1, so that it
+    // never reaches the run) to say so.
+    const int32_t remainder = remainder_step == 0 && columns > 1 ? 1 : 0;
+    return Line{x1,    step,  columns,   y1, remainder, whole_step, remainder_step,
                 scale, slope, intercept, first_product};
 }
 
@@ -161,6 +193,15 @@ inline Line start_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 inline int32_t first_row(const Line &line)
 {
     return row_at_whole(line, line.first_product, line.whole);
+}
+
+// The row at a column where the exact row is whole. Out of line: inlined into a loop over the
+// columns, the compiler keeps the product as a running 64-bit sum, which costs every column
+// more than the few whole columns cost by a call.
+__attribute__((noinline)) inline int32_t row_at_whole_column(const Line &line)
+{
+    return row_at_whole(line, round_to_float(static_cast<int64_t>(line.slope) * line.x),
+                        line.whole);
 }
 
 // On to the next column; its row.
@@ -176,8 +217,7 @@ inline int32_t next_row(Line &line)
     if (line.remainder != 0) {
         return line.whole;
     }
-    return row_at_whole(line, round_to_float(static_cast<int64_t>(line.slope) * line.x),
-                        line.whole);
+    return row_at_whole_column(line);
 }
 
 } // namespace integer_rows

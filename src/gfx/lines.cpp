@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "gfx/gfx_internal.h"
+#include "gfx/gfx.h"
+#include "gfx/ink.h"
 #include "gfx/integer_rows.h"
+#include "gfx/pixel_stores.h"
+#include "gfx/screen_lines.h"
 
 using namespace gfx_internal;
 

@@ -2,7 +2,10 @@
 #include <cstdint>
 
 #include "base/int_math.h"
-#include "gfx/gfx_internal.h"
+#include "gfx/gfx.h"
+#include "gfx/ink.h"
+#include "gfx/pixel_stores.h"
+#include "gfx/screen_lines.h"
 
 namespace {
 

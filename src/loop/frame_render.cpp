@@ -162,23 +162,25 @@ Colour random_shot_colour(int32_t base)
 }
 
 // One line of a shot's cross with draws of its own, in the order near ends, colour, far ends.
-// The second line of a cross is the first mirrored left to right (`mirror` -1).
-void draw_random_cross_line(int64_t x, int64_t y, int32_t spread, int32_t shade_base,
-                            bool thick, int64_t mirror)
+// The second line of a cross is the first mirrored left to right (`mirror` -1). The spread is
+// a constant, as a remainder by a variable is a library call on the handheld.
+template <int32_t SPREAD>
+void draw_random_cross_line(int64_t x, int64_t y, int32_t shade_base, bool thick, int64_t mirror)
 {
-    const int32_t d1 = rand() % spread;
-    const int32_t d2 = rand() % spread;
+    const int32_t d1 = rand() % SPREAD;
+    const int32_t d2 = rand() % SPREAD;
     const Colour colour = random_shot_colour(shade_base);
-    const int32_t d3 = rand() % spread;
-    const int32_t d4 = rand() % spread;
+    const int32_t d3 = rand() % SPREAD;
+    const int32_t d4 = rand() % SPREAD;
     draw_far_line(x - mirror * d1, y - d2, x + mirror * d3, y + d4, colour, thick);
 }
 
 // Two lines through (x, y), each with its own reaches and colour.
-void draw_random_cross(int64_t x, int64_t y, int32_t spread, int32_t shade_base, bool thick)
+template <int32_t SPREAD>
+void draw_random_cross(int64_t x, int64_t y, int32_t shade_base, bool thick)
 {
-    draw_random_cross_line(x, y, spread, shade_base, thick, 1);
-    draw_random_cross_line(x, y, spread, shade_base, thick, -1);
+    draw_random_cross_line<SPREAD>(x, y, shade_base, thick, 1);
+    draw_random_cross_line<SPREAD>(x, y, shade_base, thick, -1);
 }
 
 void draw_shots()
@@ -188,9 +190,9 @@ void draw_shots()
         if (shot.life < 0) {
             continue;
         }
-        draw_random_cross(shot.x - TRAIL_FRAMES * shot.vx, shot.y - TRAIL_FRAMES * shot.vy,
-                          TRAIL_SPREAD, TRAIL_SHADE_BASE, false);
-        draw_random_cross(shot.x, shot.y, HEAD_SPREAD, HEAD_SHADE_BASE, true);
+        draw_random_cross<TRAIL_SPREAD>(shot.x - TRAIL_FRAMES * shot.vx,
+                                        shot.y - TRAIL_FRAMES * shot.vy, TRAIL_SHADE_BASE, false);
+        draw_random_cross<HEAD_SPREAD>(shot.x, shot.y, HEAD_SHADE_BASE, true);
     }
 }
 

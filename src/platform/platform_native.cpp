@@ -2,7 +2,12 @@
 // when asked to, files that last by themselves, SDL 1.2's own focus events, the numbering of the
 // compatibility library's pads, and its picture kept to whole pixels.
 #include <SDL.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "platform/pad_map.h"
 #include "platform/platform.h"
@@ -76,6 +81,32 @@ const PadNumbering *pad_numbering()
     return compatibility_library() ? &COMPAT_NUMBERING : nullptr;
 }
 
+namespace {
+
+// A function of the SDL 2 library the compatibility library runs on, or of the compatibility
+// library itself, as the process already has them; null if it has not.
+void *loaded_symbol(bool of_sdl2, const char *name)
+{
+#ifdef _WIN32
+    HMODULE library = GetModuleHandleA(of_sdl2 ? "SDL2.dll" : "SDL.dll");
+    return library != nullptr ? reinterpret_cast<void *>(GetProcAddress(library, name)) : nullptr;
+#else
+    if (!of_sdl2) {
+        return dlsym(RTLD_DEFAULT, name);
+    }
+    void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) {
+        return nullptr;
+    }
+    void *symbol = dlsym(library, name);
+    // The library stays loaded: the compatibility library holds it.
+    dlclose(library);
+    return symbol;
+#endif
+}
+
+} // namespace
+
 // The compatibility library fills the display with the picture (4.5 times at 1080 lines, so its
 // pixels are 4 and 5 screen pixels wide in turn). The SDL 2 renderer beneath it can keep to whole
 // multiples; SDL 1.2 has no call for that, so the renderer is reached through the window the
@@ -85,22 +116,17 @@ void keep_whole_pixels()
     if (!compatibility_library()) {
         return;
     }
-    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
-    if (sdl2 == nullptr) {
-        return;
-    }
     using GetWindow = void *(*)();
     using GetRenderer = void *(*)(void *);
     using SetIntegerScale = int (*)(void *, int);
     const auto get_window =
-        reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
-    const auto get_renderer = reinterpret_cast<GetRenderer>(dlsym(sdl2, "SDL_GetRenderer"));
+        reinterpret_cast<GetWindow>(loaded_symbol(false, "SDL12COMPAT_GetWindow"));
+    const auto get_renderer = reinterpret_cast<GetRenderer>(loaded_symbol(true, "SDL_GetRenderer"));
     const auto set_integer_scale =
-        reinterpret_cast<SetIntegerScale>(dlsym(sdl2, "SDL_RenderSetIntegerScale"));
+        reinterpret_cast<SetIntegerScale>(loaded_symbol(true, "SDL_RenderSetIntegerScale"));
     void *window = get_window != nullptr ? get_window() : nullptr;
     void *renderer = window != nullptr && get_renderer != nullptr ? get_renderer(window) : nullptr;
     if (renderer != nullptr && set_integer_scale != nullptr) {
         set_integer_scale(renderer, 1);
     }
-    dlclose(sdl2);
 }

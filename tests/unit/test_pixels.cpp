@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/screen_size.h"
 #include "gfx/gfx.h"
+#include "gfx/ink.h"
 #include "picture.h"
 #include "platform/screen.h"
 
@@ -141,6 +143,47 @@ TEST(Drawing, NeedsAScreenHoldingThePlayField)
     SDL_FreeSurface(small);
     for (uint16_t word : memory) {
         ASSERT_EQ(word, 0xa5a5);
+    }
+}
+
+// Pixels of two and four bytes at addresses that are no multiple of their size: drawn as any
+// where words may be stored anywhere; where they may not (the handheld's ARM), nothing is
+// stored, rather than words at the wrong places.
+TEST(Drawing, StoresMisplacedPixelsOnlyWhereWordsGoAnywhere)
+{
+    struct Case {
+        int bpp;
+        Uint32 rmask, gmask, bmask;
+    };
+    const Case cases[] = {{16, 0xf800, 0x07e0, 0x001f}, {32, 0xff0000, 0xff00, 0xff}};
+    for (const Case &c : cases) {
+        const int bytes = c.bpp / 8;
+        const int pitch = SCREEN_WIDTH * bytes + 4;
+        std::vector<uint8_t> memory(static_cast<size_t>(pitch) * SCREEN_HEIGHT + 8, 0xa5);
+        SDL_Surface *misplaced = SDL_CreateRGBSurfaceFrom(
+            memory.data() + 1, SCREEN_WIDTH, SCREEN_HEIGHT, c.bpp, pitch, c.rmask, c.gmask,
+            c.bmask, 0);
+        ASSERT_NE(misplaced, nullptr);
+        screen = misplaced;
+        draw_wrapped_line(10, 20, 30, 20, YELLOW);
+        const uint32_t yellow = SDL_MapRGB(misplaced->format, 255, 255, 0);
+        const uint8_t *const at = memory.data() + 1 + 20 * pitch + 10 * bytes;
+        uint32_t stored = 0;
+        if (bytes == 2) {
+            uint16_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            stored = word;
+        } else {
+            std::memcpy(&stored, at, sizeof stored);
+        }
+        const std::vector<uint8_t> untouched(memory.size(), 0xa5);
+        if (gfx_internal::WORDS_ANYWHERE) {
+            EXPECT_EQ(stored, yellow) << c.bpp << " bits";
+        } else {
+            EXPECT_EQ(memory, untouched) << c.bpp << " bits";
+        }
+        screen = nullptr;
+        SDL_FreeSurface(misplaced);
     }
 }
 
