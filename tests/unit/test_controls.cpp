@@ -23,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path SOURCE = fs::path(ORBITSHARD_SOURCE_DIR);
 
-std::vector<Key> keys_of_control(const Control &control)
+// A key and whether it wants Alt held.
+using Chord = std::pair<Key, bool>;
+
+std::vector<Chord> keys_of_control(const Control &control)
 {
-    std::vector<Key> keys;
+    std::vector<Chord> keys;
     for (int k = 0; k < CONTROL_KEYS && control.keys[k] != KEY_NONE; k++) {
-        keys.push_back(control.keys[k]);
+        keys.push_back({control.keys[k], ((control.with_alt >> k) & 1) != 0});
     }
     return keys;
 }
@@ -153,8 +156,8 @@ bool named(const std::vector<std::string> &entries, const Control &control,
 std::vector<std::string> shown_keys(const Control &control)
 {
     std::vector<std::string> keys;
-    for (const Key key : keys_of_control(control)) {
-        keys.push_back(shown(key, control.with_alt));
+    for (const auto &[key, with_alt] : keys_of_control(control)) {
+        keys.push_back(shown(key, with_alt));
     }
     return keys;
 }
@@ -197,16 +200,16 @@ std::set<std::string> page_keys()
 TEST(Controls, NoKeyOrButtonIsTwoActionsOfOneLoop)
 {
     for (const uint8_t loop : {uint8_t{IN_TITLE}, uint8_t{IN_PLAY}}) {
-        std::set<std::pair<int, bool>> keys;
+        std::set<Chord> keys;
         std::set<int> buttons;
         for (const Control &control : CONTROLS) {
             if ((control.loops & loop) == 0) {
                 continue;
             }
             EXPECT_FALSE(keys_of_control(control).empty()) << control.name << " has no key";
-            for (const Key key : keys_of_control(control)) {
-                EXPECT_TRUE(keys.insert({key, control.with_alt}).second)
-                    << key_name(key) << " is a second action's key: " << control.name;
+            for (const Chord &key : keys_of_control(control)) {
+                EXPECT_TRUE(keys.insert(key).second)
+                    << key_name(key.first) << " is a second action's key: " << control.name;
             }
             for (const int button : buttons_of_control(control)) {
                 EXPECT_TRUE(buttons.insert(button).second)
@@ -226,9 +229,8 @@ TEST(Controls, EachKeyAndButtonFindsItsAction)
         for (const uint8_t loop : {uint8_t{IN_TITLE}, uint8_t{IN_PLAY}}) {
             const bool acts = (control.loops & loop) != 0;
             std::vector<InputEvent> events;
-            for (const Key key : keys_of_control(control)) {
-                const uint8_t alt = control.with_alt ? 1 : 0;
-                events.push_back({INPUT_KEY_DOWN, key, alt});
+            for (const auto &[key, with_alt] : keys_of_control(control)) {
+                events.push_back({INPUT_KEY_DOWN, key, static_cast<uint8_t>(with_alt)});
             }
             for (const int button : buttons_of_control(control)) {
                 events.push_back({INPUT_BUTTON_DOWN, static_cast<uint8_t>(button), 0});
@@ -255,7 +257,10 @@ TEST(Controls, EachKeyAndButtonFindsItsAction)
 TEST(Controls, AReplayScriptTypesEveryControlsKey)
 {
     for (const Control &control : CONTROLS) {
-        for (const Key key : keys_of_control(control)) {
+        for (const Key key : control.keys) {
+            if (key == KEY_NONE) {
+                break;
+            }
             const std::string script = std::string("session 1\n3 key_down ") + key_name(key) +
                                        "\n4 key_up " + key_name(key) + "\n";
             std::vector<replay::Session> sessions;
