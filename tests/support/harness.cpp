@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 
+#include "loop/controls.h"
 #include "loop/save_notice.h"
 #include "platform/media.h"
 #include "platform/pad.h"
@@ -144,6 +145,7 @@ void reset()
 void start_afresh()
 {
     reset();
+    use_default_keys();
     virtual_clock = false;
     scripted_input = false;
     input_source = poll_devices;

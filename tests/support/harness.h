@@ -22,8 +22,8 @@ namespace harness {
 // the fake mixer with every channel idle and no music. Call before running a loop.
 void reset();
 
-// Passing straight through again, with SDL shut down, the game's sound off and its screen gone,
-// as at a process's start: the test binary's main calls it before every test.
+// Passing straight through again, with SDL shut down, the game's sound off, its screen gone and
+// the table's own keys, as at a process's start: the test binary's main calls it before every test.
 void start_afresh();
 
 // Starts SDL video with the dummy driver and sets `screen` to a 320x240 surface of `bpp` bits

@@ -329,3 +329,48 @@ TEST(Controls, TheDocumentsNameEveryControlWithItsKeys)
         }
     }
 }
+
+// The keys file is written with the table's names of actions and keys.cpp's names of keys: the
+// README and the man page list them all.
+TEST(Controls, TheKeysFilesDocumentsListEveryActionAndKey)
+{
+    const std::string readme =
+        section(read_file(SOURCE / "README.md"), "**Keys of your own.**", "In play the top line");
+    const std::string man = section(read_file(SOURCE / "dist" / "orbitshard.6.in"),
+                                    ".SH KEYS OF ONE'S OWN", ".SH FILES");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(man.empty());
+    for (const Control &control : CONTROLS) {
+        EXPECT_NE(readme.find(std::string("`") + control.name + "`"), std::string::npos)
+            << "the README: " << control.name;
+        EXPECT_TRUE(has_word(man, control.name)) << "the man page: " << control.name;
+    }
+    // Runs of keys are written as their ends: "`a` to `z`", "`f1` to `f12`".
+    const auto inside_a_run = [](const std::string &name) {
+        const auto number_after = [&name](size_t prefix) {
+            const std::string rest = name.substr(prefix);
+            return !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos
+                       ? std::stoi(rest)
+                       : -1;
+        };
+        if (name.size() == 1 && isalpha(static_cast<unsigned char>(name[0])) != 0) {
+            return name[0] > 'a' && name[0] < 'z';
+        }
+        if (name.rfind("kp", 0) == 0) {
+            return number_after(2) > 0 && number_after(2) < 9;
+        }
+        if (name[0] == 'f') {
+            return number_after(1) > 1 && number_after(1) < 12;
+        }
+        return number_after(0) > 0 && number_after(0) < 9;
+    };
+    for (int k = KEY_NONE + 1; k < KEY_COUNT; k++) {
+        const std::string name = key_name(static_cast<Key>(k));
+        const bool in_run = inside_a_run(name);
+        if (in_run) {
+            continue;
+        }
+        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << "the README: " << name;
+        EXPECT_TRUE(has_word(man, name)) << "the man page: " << name;
+    }
+}
