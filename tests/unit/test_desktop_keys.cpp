@@ -264,6 +264,8 @@ TEST_F(DesktopKeys, F12SavesThePictureUnderANewName)
     ASSERT_EQ(mkdir(scratch.file("orbitshard-0003.bmp").c_str(), 0755), 0);
 
     harness::reset();
+    SDL_FreeSurface(background); // the set-up's, made anew at 32 bits
+    background = nullptr;
     harness::open_screen(32);
     continue_game();
     std::vector<std::vector<uint8_t>> shown;
