@@ -21,13 +21,15 @@
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "guarded_screen.h"
 #include "program_runner.h"
 #include "world/rules.h"
 #include "world/world.h"
 
 namespace {
 
-std::vector<uint8_t> picture()
+// The screen's stored bytes.
+std::vector<uint8_t> screen_bytes()
 {
     const uint8_t *pixels = static_cast<const uint8_t *>(screen->pixels);
     return std::vector<uint8_t>(pixels, pixels + screen->pitch * screen->h);
@@ -49,7 +51,7 @@ struct Moment {
 Moment now()
 {
     return {ship_x, ship_y, ship_vx, ship_vy, ship_heading, harness::shots_in_flight(),
-            rocks[0].x, rocks[0].y, picture()};
+            rocks[0].x, rocks[0].y, screen_bytes()};
 }
 
 class DesktopKeys : public ::testing::Test {
@@ -269,7 +271,7 @@ TEST_F(DesktopKeys, F12SavesThePictureUnderANewName)
     harness::open_screen(32);
     continue_game();
     std::vector<std::vector<uint8_t>> shown;
-    harness::on_flip = [&](int) { shown.push_back(picture()); };
+    harness::on_flip = [&](int) { shown.push_back(screen_bytes()); };
     harness::at_frame(4, harness::key_down(KEY_F12));
     harness::at_frame(5, harness::key_down(KEY_SPACE));
     EXPECT_EQ(run_title_screen(), 0);
@@ -297,13 +299,15 @@ TEST_F(DesktopKeys, F12SavesThePictureUnderANewName)
         int differing = 0;
         const std::vector<uint8_t> &expected = shown.at(static_cast<size_t>(s.frame - 1));
         for (int y = 0; y < 240; y++) {
-            const uint8_t *row = static_cast<const uint8_t *>(as_screen->pixels) + y * as_screen->pitch;
+            const uint8_t *row =
+                static_cast<const uint8_t *>(as_screen->pixels) + y * as_screen->pitch;
             for (int x = 0; x < 320; x++) {
                 uint32_t got = 0;
                 uint32_t want = 0;
                 memcpy(&got, row + 4 * x, 4);
                 memcpy(&want, expected.data() + y * screen->pitch + 4 * x, 4);
-                const uint32_t rgb = screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
+                const uint32_t rgb =
+                    screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
                 differing += (got & rgb) != (want & rgb) ? 1 : 0;
             }
         }
@@ -326,5 +330,63 @@ TEST_F(DesktopKeys, F12SavesThePictureUnderANewName)
     EXPECT_EQ(run_game(), 0);
     EXPECT_NE(log_text().find("\nWarning: the screenshot could not be saved: "), std::string::npos)
         << log_text();
+    EXPECT_EQ(chdir(previous), 0);
+}
+
+// The screenshot's colours are the screen's at every pixel size the game may be given.
+TEST_F(DesktopKeys, F12SavesTheColoursOfEveryPixelSize)
+{
+    const program_runner::ScratchDir scratch;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+    int saved = 0;
+    for (const int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        picture::TestScreen view(bpp);
+        view.make_current();
+        harness::reset();
+        std::vector<uint32_t> shown; // 0xRRGGBB by pixel, at frame 9
+        harness::on_flip = [&](int frame) {
+            if (frame != 9) {
+                return;
+            }
+            for (int y = 0; y < 240; y++) {
+                for (int x = 0; x < 320; x++) {
+                    uint8_t r, g, b;
+                    SDL_GetRGB(view.read(x, y), view.surface()->format, &r, &g, &b);
+                    shown.push_back(static_cast<uint32_t>(r << 16 | g << 8 | b));
+                }
+            }
+        };
+        harness::at_frame(10, harness::key_down(KEY_F12));
+        harness::at_frame(10, harness::key_down(KEY_ESCAPE));
+        srand(4);
+        EXPECT_EQ(run_title_screen(), 1);
+        char name[32];
+        snprintf(name, sizeof name, "orbitshard-%04d.bmp", ++saved);
+        SDL_Surface *loaded = SDL_LoadBMP(name);
+        ASSERT_NE(loaded, nullptr) << name << ": " << SDL_GetError();
+        SDL_Surface *rgb =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xff0000, 0xff00, 0xff, 0);
+        SDL_BlitSurface(loaded, nullptr, rgb, nullptr);
+        SDL_FreeSurface(loaded);
+        ASSERT_EQ(shown.size(), 320u * 240u);
+        int differing = 0;
+        int coloured = 0;
+        for (int y = 0; y < 240; y++) {
+            for (int x = 0; x < 320; x++) {
+                uint32_t got;
+                memcpy(&got, static_cast<const uint8_t *>(rgb->pixels) + y * rgb->pitch + 4 * x, 4);
+                const uint32_t want = shown[static_cast<size_t>(y * 320 + x)];
+                differing += (got & 0xffffff) != want ? 1 : 0;
+                coloured += want != 0 ? 1 : 0;
+            }
+        }
+        SDL_FreeSurface(rgb);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(coloured, 500) << "the title's letters and lines are in the picture";
+    }
+    harness::reset();
     EXPECT_EQ(chdir(previous), 0);
 }

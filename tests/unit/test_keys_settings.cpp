@@ -103,8 +103,10 @@ TEST_F(KeysSettings, ALineItCannotReadIsNamedWithItsNumberAndSkipped)
                                            long_line +
                                            "thrust = w\n");
     EXPECT_EQ(said, "\nWarning: FILE, line 1, is not read (no '='): fire space\n"
-                    "\nWarning: FILE, line 2, is not read (an action it does not know): jump = space\n"
-                    "\nWarning: FILE, line 3, is not read (a key it does not know): fire = spacebar\n"
+                    "\nWarning: FILE, line 2, is not read (an action it does not know): "
+                    "jump = space\n"
+                    "\nWarning: FILE, line 3, is not read (a key it does not know): "
+                    "fire = spacebar\n"
                     "\nWarning: FILE, line 4, is not read (no key): fire =\n"
                     "\nWarning: FILE, line 5, is not read (more than four keys): fire = a b c d e\n"
                     "\nWarning: FILE, line 6, is not read (a key it does not know): fire = alt+\n"
