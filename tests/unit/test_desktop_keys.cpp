@@ -167,8 +167,8 @@ TEST_F(DesktopKeys, PauseHoldsPlayAndItGoesOnWhereItStood)
     }
 }
 
-// Escape, Alt+Enter, F11 and a lost focus still work while paused; leaving lets the engine go on.
-TEST_F(DesktopKeys, PausedPlayStillLeavesAndSwitchesTheScreen)
+// Escape, a lost focus and quitting still work while paused; leaving lets the engine go on.
+TEST_F(DesktopKeys, PausedPlayStillLeaves)
 {
     struct Case {
         const char *what;
@@ -191,9 +191,10 @@ TEST_F(DesktopKeys, PausedPlayStillLeavesAndSwitchesTheScreen)
         EXPECT_EQ(harness::mixer_matching("resume"), std::vector<std::string>{"resume 0"})
             << c.what;
     }
+}
 
-    harness::reset();
-    continue_game();
+TEST_F(DesktopKeys, PausedPlayStillSwitchesTheScreen)
+{
     std::vector<bool> full_screen;
     harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
     harness::at_frame(2, harness::key_down(KEY_PAUSE));
