@@ -209,7 +209,7 @@ function orbitshardLoadSavedGame(path) {
 // and Alt for Alt+Enter. Only these, unless Ctrl or Meta is held, are kept from the browser.
 var ORBITSHARD_GAME_KEYS = {
   16: 'Shift', 18: 'Alt', 27: 'Escape', 32: 'Space',
-  37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down', 65: 'A', 88: 'X'
+  37: 'Left', 38: 'Up', 39: 'Right', 40: 'Down', 65: 'A', 77: 'M', 80: 'P', 88: 'X'
 };
 var ORBITSHARD_ENTER = 13;
 

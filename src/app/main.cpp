@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/keys_settings.h"
 #include "app/options.h"
 #include "app/saved_game.h"
 #include "app/session.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
         // A read-only directory must not cost the player the game; diagnostics go to stderr.
         log_stream = stderr;
     }
+    read_keys_settings(KEYS_FILE_NAME);
     init_media(command_line.in_window);
     SDL_ShowCursor(0);
     // Every global of the world starts at 0, so the saved game is loaded into a clear world.

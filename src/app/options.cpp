@@ -31,8 +31,11 @@ const char HELP[] =
     "  Space      fire\n"
     "  Shift      respawn: held, a lost ship comes back as soon as its countdown ends\n"
     "  Escape     back to the title screen; the game can be continued from there\n"
+    "  P, Pause   pause, and go on\n"
     "Anywhere:\n"
-    "  Alt+Enter  full screen or a window\n"
+    "  Alt+Enter, F11  full screen or a window\n"
+    "  M          mute every sound, or hear it again\n"
+    "  F12        screenshot: saved as orbitshard-0001.bmp and on, never over another\n"
     "\n"
     "The game reads its media from ./data and keeps stderr.txt and its saved game,\n"
     "orbitshard-state.dat, in the current directory.\n";

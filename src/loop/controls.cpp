@@ -3,32 +3,42 @@
 
 #include "platform/buttons.h"
 
+namespace {
+
+constexpr uint8_t ALT_FIRST_TWO = 0b11; // Alt+Enter, either Enter key
+
+} // namespace
+
 const Control CONTROLS[ACTION_COUNT] = {
-    {"turn left", IN_PLAY, false, {KEY_LEFT}, {BUTTON_LEFT, NO_BUTTON}},
-    {"turn right", IN_PLAY, false, {KEY_RIGHT}, {BUTTON_RIGHT, NO_BUTTON}},
-    {"thrust", IN_PLAY, false, {KEY_UP}, {BUTTON_UP, BUTTON_L, BUTTON_R, NO_BUTTON}},
-    {"fire", IN_PLAY, false, {KEY_SPACE}, {BUTTON_A, BUTTON_B, BUTTON_Y, BUTTON_X}},
-    {"respawn", IN_PLAY, false, {KEY_RSHIFT, KEY_LSHIFT}, {BUTTON_CLICK, NO_BUTTON}},
-    {"back", IN_PLAY, false, {KEY_ESCAPE}, {BUTTON_SELECT, NO_BUTTON}},
-    {"play", IN_TITLE, false, {KEY_SPACE}, {NO_BUTTON}},
-    {"new game", IN_TITLE, false, {KEY_A}, {BUTTON_A, NO_BUTTON}},
-    {"continue", IN_TITLE, false, {KEY_X}, {BUTTON_X, NO_BUTTON}},
-    {"quit", IN_TITLE, false, {KEY_ESCAPE}, {BUTTON_SELECT, NO_BUTTON}},
-    {"full screen", IN_BOTH, true, {KEY_RETURN, KEY_ENTER}, {NO_BUTTON}},
+    {"turn left", IN_PLAY, 0, {KEY_LEFT}, {BUTTON_LEFT, NO_BUTTON}},
+    {"turn right", IN_PLAY, 0, {KEY_RIGHT}, {BUTTON_RIGHT, NO_BUTTON}},
+    {"thrust", IN_PLAY, 0, {KEY_UP}, {BUTTON_UP, BUTTON_L, BUTTON_R, NO_BUTTON}},
+    {"fire", IN_PLAY, 0, {KEY_SPACE}, {BUTTON_A, BUTTON_B, BUTTON_Y, BUTTON_X}},
+    {"respawn", IN_PLAY, 0, {KEY_RSHIFT, KEY_LSHIFT}, {BUTTON_CLICK, NO_BUTTON}},
+    {"back", IN_PLAY, 0, {KEY_ESCAPE}, {BUTTON_SELECT, NO_BUTTON}},
+    {"play", IN_TITLE, 0, {KEY_SPACE}, {NO_BUTTON}},
+    {"new game", IN_TITLE, 0, {KEY_A}, {BUTTON_A, NO_BUTTON}},
+    {"continue", IN_TITLE, 0, {KEY_X}, {BUTTON_X, NO_BUTTON}},
+    {"quit", IN_TITLE, 0, {KEY_ESCAPE}, {BUTTON_SELECT, NO_BUTTON}},
+    {"full screen", IN_BOTH, ALT_FIRST_TWO, {KEY_RETURN, KEY_ENTER, KEY_F11}, {NO_BUTTON}},
+    {"pause", IN_PLAY, 0, {KEY_P, KEY_PAUSE}, {NO_BUTTON}},
+    {"mute", IN_BOTH, 0, {KEY_M}, {NO_BUTTON}},
+    {"screenshot", IN_BOTH, 0, {KEY_F12}, {NO_BUTTON}},
 };
 
 Key chosen_keys[ACTION_COUNT][CONTROL_KEYS];
+uint8_t chosen_with_alt[ACTION_COUNT];
 bool keys_chosen[ACTION_COUNT];
 
 namespace {
 
-bool has_key(int action, int key)
+// `key` among the action's keys that want Alt held (`with_alt`) or that do not.
+bool has_key(int action, int key, bool with_alt)
 {
-    for (const Key k : keys_of(static_cast<Action>(action))) {
-        if (k == KEY_NONE) {
-            return false;
-        }
-        if (k == key) {
+    const Key(&keys)[CONTROL_KEYS] = keys_of(static_cast<Action>(action));
+    const uint8_t alt = alt_keys_of(static_cast<Action>(action));
+    for (int k = 0; k < CONTROL_KEYS && keys[k] != KEY_NONE; k++) {
+        if (keys[k] == key && ((alt >> k) & 1) == (with_alt ? 1 : 0)) {
             return true;
         }
     }
@@ -52,8 +62,7 @@ bool has_button(int action, int button)
 bool find_key(const InputEvent &event, uint8_t loop, bool with_alt, Action &action)
 {
     for (int a = 0; a < ACTION_COUNT; a++) {
-        if ((CONTROLS[a].loops & loop) != 0 && CONTROLS[a].with_alt == with_alt &&
-            has_key(a, event.code)) {
+        if ((CONTROLS[a].loops & loop) != 0 && has_key(a, event.code, with_alt)) {
             action = static_cast<Action>(a);
             return true;
         }
@@ -73,6 +82,11 @@ void use_default_keys()
 const Key (&keys_of(Action action))[CONTROL_KEYS]
 {
     return keys_chosen[action] ? chosen_keys[action] : CONTROLS[action].keys;
+}
+
+uint8_t alt_keys_of(Action action)
+{
+    return keys_chosen[action] ? chosen_with_alt[action] : CONTROLS[action].with_alt;
 }
 
 bool find_action(const InputEvent &event, uint8_t loop, Action &action)

@@ -20,6 +20,9 @@ enum Action : uint8_t {
     ACTION_CONTINUE,    // only while there is a game to continue
     ACTION_QUIT,
     ACTION_FULL_SCREEN, // full screen or a window
+    ACTION_PAUSE,       // play held, or going on
+    ACTION_MUTE,        // every sound off, or on again
+    ACTION_SCREENSHOT,  // the picture saved in a file
     ACTION_COUNT
 };
 
@@ -37,7 +40,7 @@ constexpr int NO_BUTTON = -1;
 struct Control {
     const char *name;               // as the documents and the keys settings call it
     uint8_t loops;                  // ControlLoops
-    bool with_alt;                  // its keys act only with an Alt key held
+    uint8_t with_alt;               // bit k set: keys[k] acts only with an Alt key held
     Key keys[CONTROL_KEYS];         // its keys unless the player chose others; KEY_NONE after them
     int buttons[CONTROL_BUTTONS];   // the handheld's button numbers; NO_BUTTON after them
 };
@@ -48,11 +51,13 @@ extern const Control CONTROLS[ACTION_COUNT];
 // The keys the player chose for an action, which it answers to in place of CONTROLS' own while
 // keys_chosen says so (KEY_NONE after them); all false at start.
 extern Key chosen_keys[ACTION_COUNT][CONTROL_KEYS];
+extern uint8_t chosen_with_alt[ACTION_COUNT];   // as Control's with_alt
 extern bool keys_chosen[ACTION_COUNT];
 // Every action back to CONTROLS' keys.
 void use_default_keys();
-// The keys `action` answers to now.
+// The keys `action` answers to now, and which of them want Alt (as Control's with_alt).
 const Key (&keys_of(Action action))[CONTROL_KEYS];
+uint8_t alt_keys_of(Action action);
 
 // The action `event`, a key's or a button's press or release, asks of the loop `loop` (IN_TITLE
 // or IN_PLAY); false where it asks none. A key with Alt held is first the key of an action that

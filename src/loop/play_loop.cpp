@@ -38,7 +38,18 @@ struct PlayState {
     int turn_right;
     int thrust_held;
     int force_respawn;
+    int paused;          // the world, the picture and the engine's sound held
 };
+
+void switch_pause(PlayState &play)
+{
+    play.paused = play.paused == 0 ? 1 : 0;
+    if (play.paused != 0) {
+        hold_thrust_sound();
+    } else {
+        resume_thrust_sound();
+    }
+}
 
 void press(Action action, PlayState &play)
 {
@@ -58,7 +69,8 @@ void press(Action action, PlayState &play)
         play.thrust_held = 1;
         break;
     case ACTION_FIRE:
-        if (ship_active != 0) {
+        // A shot would change the world, which a pause holds; the latches only wait.
+        if (ship_active != 0 && play.paused == 0) {
             fire_shot(floor_shift(ship_x, SHIP_UNIT_SHIFT), floor_shift(ship_y, SHIP_UNIT_SHIFT),
                       ship_heading, ship_vx, ship_vy);
         }
@@ -68,6 +80,15 @@ void press(Action action, PlayState &play)
         break;
     case ACTION_FULL_SCREEN:
         switch_full_screen();
+        break;
+    case ACTION_PAUSE:
+        switch_pause(play);
+        break;
+    case ACTION_MUTE:
+        switch_mute();
+        break;
+    case ACTION_SCREENSHOT:
+        save_screenshot();
         break;
     default: // the title screen's
         break;
@@ -90,7 +111,7 @@ void release(Action action, PlayState &play)
     case ACTION_RESPAWN:
         play.force_respawn = 0;
         break;
-    default: // leaving, firing and switching have nothing to undo
+    default: // the others have nothing to undo
         break;
     }
 }
@@ -197,6 +218,21 @@ void run_respawn_countdown(PlayState &play)
     }
 }
 
+// The world's frame, drawn on the background.
+void play_frame(PlayState &play)
+{
+    play.frame_counter = wrap_add(play.frame_counter, 1);
+    turn_ship(play);
+    thrust_or_friction(play);
+    if (ship_active == 0) {
+        run_respawn_countdown(play);
+    }
+    paint_background();
+    const int live_rocks = update_world(play.frame_counter);
+    draw_frame(play.frame_counter, play.thrust_held);
+    apply_level_clear(live_rocks);
+}
+
 } // namespace
 
 int run_game()
@@ -212,22 +248,19 @@ int run_game()
     InputEvent event;
     do {
         const uint32_t frame_start = start_frame();
-        play.frame_counter = wrap_add(play.frame_counter, 1);
         while (poll_input(event, INPUT_PLAY)) {
             apply_event(event, play);
         }
-        turn_ship(play);
-        thrust_or_friction(play);
-        if (ship_active == 0) {
-            run_respawn_countdown(play);
+        // A paused frame shows the last picture again and counts for nothing in the world.
+        if (play.paused == 0) {
+            play_frame(play);
         }
-        paint_background();
-        const int live_rocks = update_world(play.frame_counter);
-        draw_frame(play.frame_counter, play.thrust_held);
-        apply_level_clear(live_rocks);
         show_frame();
         finish_frame(frame_start);
     } while (play.leave_game == 0);
+    if (play.paused != 0) {
+        resume_thrust_sound();
+    }
 
     if (score >= high_score) {
         high_score = score;

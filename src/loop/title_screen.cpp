@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/pacing.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -160,6 +161,12 @@ void choose(Action action, TitleState &title)
         break;
     case ACTION_FULL_SCREEN:
         switch_full_screen();
+        break;
+    case ACTION_MUTE:
+        switch_mute();
+        break;
+    case ACTION_SCREENSHOT:
+        save_screenshot();
         break;
     default: // play's
         break;

@@ -24,6 +24,7 @@ const char LOG_FILE_NAME[] = "stderr.txt";
 
 FILE *log_stream;
 int sound_enabled;
+bool sound_muted;
 SDL_Joystick *joystick;
 SDL_Surface *screen;
 SDL_Surface *background;

@@ -57,3 +57,29 @@ void start_music()
         Mix_PlayMusic(music_track, LOOP_FOREVER);
     }
 }
+
+void hold_thrust_sound()
+{
+    if (sound_enabled != 0) {
+        Mix_Pause(THRUST_CHANNEL);
+    }
+}
+
+void resume_thrust_sound()
+{
+    if (sound_enabled != 0) {
+        Mix_Resume(THRUST_CHANNEL);
+    }
+}
+
+// The mixer keeps a channel's volume for every later sound on it, and the music's for every
+// later track, so one call each silences all that follows too.
+void switch_mute()
+{
+    sound_muted = !sound_muted;
+    if (sound_enabled != 0) {
+        const int volume = sound_muted ? 0 : MIX_MAX_VOLUME;
+        Mix_Volume(ANY_CHANNEL, volume);
+        Mix_VolumeMusic(volume);
+    }
+}

@@ -25,4 +25,12 @@ void play_thrust_sound();
 void stop_thrust_sound();
 void start_music();
 
+// While play is paused: the engine's sound held where it is, then going on.
+void hold_thrust_sound();
+void resume_thrust_sound();
+
+// Every sound, the music too, silenced or heard again; the game starts with sound.
+extern bool sound_muted;
+void switch_mute();
+
 #endif

@@ -36,6 +36,8 @@ const CompatOnly COMPAT_ONLY[] = {
     {"WindowStartup.AWindowAskedForOpensWithoutAFullScreenWarning", NO_AUDIO_FAILURE},
     {"PlayLoop.AltEnterSwitchesTheRealScreenBothWays", DUMMY_FULL_SCREEN},
     {"TitleScreen.AltEnterSwitchesTheRealScreenBothWaysAndChoosesNothing", DUMMY_FULL_SCREEN},
+    {"DesktopKeys.PausedPlayStillSwitchesTheScreen", DUMMY_FULL_SCREEN},
+    {"DesktopKeys.F11SwitchesTheScreenOnTheTitleAsAltEnterDoes", DUMMY_FULL_SCREEN},
     {"SoundDiskTest.AnEffectIsMixedIntoTheOutputAfterSilence", DISK_AUDIO_PACE},
     {"SoundMix.HeldEngineDropsOutAtMostOnceEveryTwoSeconds", DISK_AUDIO_PACE},
     {"Pad.EverySourcePressesAndReleasesItsHandheldButton", VIRTUAL_PAD},

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 
+#include "loop/controls.h"
 #include "loop/save_notice.h"
 #include "platform/media.h"
 #include "platform/pad.h"
@@ -28,6 +29,10 @@ int __real_Mix_Playing(int channel);
 int __real_Mix_HaltChannel(int channel);
 int __real_Mix_PlayMusic(Mix_Music *music, int loops);
 int __real_Mix_PlayingMusic(void);
+void __real_Mix_Pause(int channel);
+void __real_Mix_Resume(int channel);
+int __real_Mix_Volume(int channel, int volume);
+int __real_Mix_VolumeMusic(int volume);
 void __real_SDL_JoystickUpdate(void);
 Uint8 __real_SDL_JoystickGetButton(SDL_Joystick *joystick, int button);
 Sint16 __real_SDL_JoystickGetAxis(SDL_Joystick *joystick, int axis);
@@ -134,12 +139,14 @@ void reset()
         axis = 0;
     }
     input_state = InputState{};
+    sound_muted = false;
     save_notice_frames = 0;
 }
 
 void start_afresh()
 {
     reset();
+    use_default_keys();
     virtual_clock = false;
     scripted_input = false;
     input_source = poll_devices;
@@ -397,6 +404,34 @@ int __wrap_Mix_PlayingMusic(void)
         return __real_Mix_PlayingMusic();
     }
     return music_playing ? 1 : 0;
+}
+
+void __wrap_Mix_Pause(int channel)
+{
+    mixer_log.push_back("pause " + std::to_string(channel));
+    if (!fake_mixer) {
+        __real_Mix_Pause(channel);
+    }
+}
+
+void __wrap_Mix_Resume(int channel)
+{
+    mixer_log.push_back("resume " + std::to_string(channel));
+    if (!fake_mixer) {
+        __real_Mix_Resume(channel);
+    }
+}
+
+int __wrap_Mix_Volume(int channel, int volume)
+{
+    mixer_log.push_back("volume " + std::to_string(channel) + " " + std::to_string(volume));
+    return fake_mixer ? MIX_MAX_VOLUME : __real_Mix_Volume(channel, volume);
+}
+
+int __wrap_Mix_VolumeMusic(int volume)
+{
+    mixer_log.push_back("music_volume " + std::to_string(volume));
+    return fake_mixer ? MIX_MAX_VOLUME : __real_Mix_VolumeMusic(volume);
 }
 
 void __wrap_SDL_JoystickUpdate(void)

@@ -22,8 +22,8 @@ namespace harness {
 // the fake mixer with every channel idle and no music. Call before running a loop.
 void reset();
 
-// Passing straight through again, with SDL shut down, the game's sound off and its screen gone,
-// as at a process's start: the test binary's main calls it before every test.
+// Passing straight through again, with SDL shut down, the game's sound off, its screen gone and
+// the table's own keys, as at a process's start: the test binary's main calls it before every test.
 void start_afresh();
 
 // Starts SDL video with the dummy driver and sets `screen` to a 320x240 surface of `bpp` bits
@@ -63,7 +63,8 @@ extern std::function<void(int frame)> on_flip;
 
 // --- Mixer. Every mixer call is logged in `mixer_log` as one of:
 //   "play <effect>" (Mix_PlayChannelTimed with channel -1; effect by EffectId name, or "?"),
-//   "play@<channel> <effect>", "playing <channel>", "halt <channel>", "music", "playing_music".
+//   "play@<channel> <effect>", "playing <channel>", "halt <channel>", "music", "playing_music",
+//   "pause <channel>", "resume <channel>", "volume <channel> <volume>", "music_volume <volume>".
 extern bool fake_mixer;                // true: calls are only logged and simulated, not forwarded
 extern std::vector<std::string> mixer_log;
 extern bool channel_busy[8];           // the fake mixer's channels; a play takes the lowest idle

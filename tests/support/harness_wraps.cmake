@@ -8,11 +8,11 @@
 #                                          game's input (keys, joystick buttons, focus, quit)
 #   SDL_Flip                               the end of a frame: the harness counts frames there and
 #                                          shows each finished picture to a test
-#   Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic
-#                                          the mixer, where the game's sound requests are heard
+#   Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic Mix_Pause
+#   Mix_Resume Mix_Volume Mix_VolumeMusic  the mixer, where the game's sound requests are heard
 #   SDL_JoystickUpdate SDL_JoystickGetButton SDL_JoystickGetAxis
 #                                          a desktop pad's state, read as the handheld's buttons
 #   rand                                   counted, so a test sees every draw
 set(HARNESS_WRAPPED SDL_GetTicks SDL_Delay SDL_PollEvent SDL_Flip clock_gettime
-    Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic
-    SDL_JoystickUpdate SDL_JoystickGetButton SDL_JoystickGetAxis rand)
+    Mix_PlayChannelTimed Mix_Playing Mix_HaltChannel Mix_PlayMusic Mix_PlayingMusic Mix_Pause
+    Mix_Resume Mix_Volume Mix_VolumeMusic SDL_JoystickUpdate SDL_JoystickGetButton SDL_JoystickGetAxis rand)

@@ -23,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path SOURCE = fs::path(ORBITSHARD_SOURCE_DIR);
 
-std::vector<Key> keys_of_control(const Control &control)
+// A key and whether it wants Alt held.
+using Chord = std::pair<Key, bool>;
+
+std::vector<Chord> keys_of_control(const Control &control)
 {
-    std::vector<Key> keys;
+    std::vector<Chord> keys;
     for (int k = 0; k < CONTROL_KEYS && control.keys[k] != KEY_NONE; k++) {
-        keys.push_back(control.keys[k]);
+        keys.push_back({control.keys[k], ((control.with_alt >> k) & 1) != 0});
     }
     return keys;
 }
@@ -153,8 +156,8 @@ bool named(const std::vector<std::string> &entries, const Control &control,
 std::vector<std::string> shown_keys(const Control &control)
 {
     std::vector<std::string> keys;
-    for (const Key key : keys_of_control(control)) {
-        keys.push_back(shown(key, control.with_alt));
+    for (const auto &[key, with_alt] : keys_of_control(control)) {
+        keys.push_back(shown(key, with_alt));
     }
     return keys;
 }
@@ -197,16 +200,16 @@ std::set<std::string> page_keys()
 TEST(Controls, NoKeyOrButtonIsTwoActionsOfOneLoop)
 {
     for (const uint8_t loop : {uint8_t{IN_TITLE}, uint8_t{IN_PLAY}}) {
-        std::set<std::pair<int, bool>> keys;
+        std::set<Chord> keys;
         std::set<int> buttons;
         for (const Control &control : CONTROLS) {
             if ((control.loops & loop) == 0) {
                 continue;
             }
             EXPECT_FALSE(keys_of_control(control).empty()) << control.name << " has no key";
-            for (const Key key : keys_of_control(control)) {
-                EXPECT_TRUE(keys.insert({key, control.with_alt}).second)
-                    << key_name(key) << " is a second action's key: " << control.name;
+            for (const Chord &key : keys_of_control(control)) {
+                EXPECT_TRUE(keys.insert(key).second)
+                    << key_name(key.first) << " is a second action's key: " << control.name;
             }
             for (const int button : buttons_of_control(control)) {
                 EXPECT_TRUE(buttons.insert(button).second)
@@ -226,9 +229,8 @@ TEST(Controls, EachKeyAndButtonFindsItsAction)
         for (const uint8_t loop : {uint8_t{IN_TITLE}, uint8_t{IN_PLAY}}) {
             const bool acts = (control.loops & loop) != 0;
             std::vector<InputEvent> events;
-            for (const Key key : keys_of_control(control)) {
-                const uint8_t alt = control.with_alt ? 1 : 0;
-                events.push_back({INPUT_KEY_DOWN, key, alt});
+            for (const auto &[key, with_alt] : keys_of_control(control)) {
+                events.push_back({INPUT_KEY_DOWN, key, static_cast<uint8_t>(with_alt)});
             }
             for (const int button : buttons_of_control(control)) {
                 events.push_back({INPUT_BUTTON_DOWN, static_cast<uint8_t>(button), 0});
@@ -255,7 +257,10 @@ TEST(Controls, EachKeyAndButtonFindsItsAction)
 TEST(Controls, AReplayScriptTypesEveryControlsKey)
 {
     for (const Control &control : CONTROLS) {
-        for (const Key key : keys_of_control(control)) {
+        for (const Key key : control.keys) {
+            if (key == KEY_NONE) {
+                break;
+            }
             const std::string script = std::string("session 1\n3 key_down ") + key_name(key) +
                                        "\n4 key_up " + key_name(key) + "\n";
             std::vector<replay::Session> sessions;
@@ -322,5 +327,50 @@ TEST(Controls, TheDocumentsNameEveryControlWithItsKeys)
         if (!page_keys_of.empty()) {
             EXPECT_TRUE(named(page, control, page_keys_of)) << "the page's keys: " << control.name;
         }
+    }
+}
+
+// The keys file is written with the table's names of actions and keys.cpp's names of keys: the
+// README and the man page list them all.
+TEST(Controls, TheKeysFilesDocumentsListEveryActionAndKey)
+{
+    const std::string readme =
+        section(read_file(SOURCE / "README.md"), "**Keys of your own.**", "In play the top line");
+    const std::string man = section(read_file(SOURCE / "dist" / "orbitshard.6.in"),
+                                    ".SH KEYS OF ONE'S OWN", ".SH FILES");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(man.empty());
+    for (const Control &control : CONTROLS) {
+        EXPECT_NE(readme.find(std::string("`") + control.name + "`"), std::string::npos)
+            << "the README: " << control.name;
+        EXPECT_TRUE(has_word(man, control.name)) << "the man page: " << control.name;
+    }
+    // Runs of keys are written as their ends: "`a` to `z`", "`f1` to `f12`".
+    const auto inside_a_run = [](const std::string &name) {
+        const auto number_after = [&name](size_t prefix) {
+            const std::string rest = name.substr(prefix);
+            return !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos
+                       ? std::stoi(rest)
+                       : -1;
+        };
+        if (name.size() == 1 && isalpha(static_cast<unsigned char>(name[0])) != 0) {
+            return name[0] > 'a' && name[0] < 'z';
+        }
+        if (name.rfind("kp", 0) == 0) {
+            return number_after(2) > 0 && number_after(2) < 9;
+        }
+        if (name[0] == 'f') {
+            return number_after(1) > 1 && number_after(1) < 12;
+        }
+        return number_after(0) > 0 && number_after(0) < 9;
+    };
+    for (int k = KEY_NONE + 1; k < KEY_COUNT; k++) {
+        const std::string name = key_name(static_cast<Key>(k));
+        const bool in_run = inside_a_run(name);
+        if (in_run) {
+            continue;
+        }
+        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << "the README: " << name;
+        EXPECT_TRUE(has_word(man, name)) << "the man page: " << name;
     }
 }

@@ -52,17 +52,15 @@ int button_for(Action action) { return CONTROLS[action].buttons[0]; }
 InputEvent press(Action action) { return harness::key_down(key_for(action)); }
 InputEvent release(Action action) { return harness::key_up(key_for(action)); }
 
-// Every key of play's controls but leaving (the script's own decision) and those wanting Alt,
-// and keys that are no control of play.
+// Every key of the controls of the world in play (not leaving, the script's own decision, nor
+// the pause, the sound or the screen), and keys that are no control of play.
 std::vector<Key> mashed_keys()
 {
     std::vector<Key> keys = {KEY_DOWN, KEY_A, KEY_RETURN, KEY_F1};
-    for (int a = 0; a < ACTION_COUNT; a++) {
-        if ((CONTROLS[a].loops & IN_PLAY) == 0 || a == ACTION_BACK || CONTROLS[a].with_alt) {
-            continue;
-        }
-        for (int k = 0; k < CONTROL_KEYS && CONTROLS[a].keys[k] != KEY_NONE; k++) {
-            keys.push_back(CONTROLS[a].keys[k]);
+    for (const Action action :
+         {ACTION_TURN_LEFT, ACTION_TURN_RIGHT, ACTION_THRUST, ACTION_FIRE, ACTION_RESPAWN}) {
+        for (int k = 0; k < CONTROL_KEYS && CONTROLS[action].keys[k] != KEY_NONE; k++) {
+            keys.push_back(CONTROLS[action].keys[k]);
         }
     }
     return keys;
