@@ -49,6 +49,8 @@ EXCLUDED=(
     "SavedGameTest.AnOddLockFileLetsEverySaveGoOnUnlocked|the C library opens a folder with EACCES, not EISDIR"
     "SavedGameTest.ALockedSaveRemovesTemporariesLeftByKilledSaves|the C library cannot set a folder's times"
     "DamagedMediaPlayback.WhatTheMixerTakesPlaysWithoutCrashing|writing each damaged file over the last fails under wine (not looked into)"
+    "DesktopKeys.F12SavesThePictureUnderANewName|removes the directory it stands in, which Windows refuses"
+    "KeysSettings.TheGameReadsTheFileInItsDirectory|$STARTS_THE_GAME"
 )
 
 [ $# -le 1 ] || { echo "usage: $0 [BUILD_DIR]" >&2; exit 2; }

@@ -1,9 +1,12 @@
 // test_posix.cpp -- the calls of test_posix.h for the Windows build of the tests.
 #include "test_posix.h"
 
+#include <direct.h>
+#include <process.h>
 #include <sys/utime.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -24,12 +27,37 @@ int unsupported()
 
 extern "C" {
 
+// The C runtime's _mktemp_s makes its names of the process id and one letter, and gives a
+// removed directory's name again: a test would meet the paths of the one before it (and what the
+// game remembers of them). A count and the process id, tried until the directory is new.
 char *mkdtemp(char *pattern)
 {
-    if (_mktemp_s(pattern, strlen(pattern) + 1) != 0 || _mkdir(pattern) != 0) {
+    constexpr size_t UNIQUE = 6;
+    const size_t length = strlen(pattern);
+    if (length < UNIQUE || strcmp(pattern + length - UNIQUE, "XXXXXX") != 0) {
+        errno = EINVAL;
         return nullptr;
     }
-    return pattern;
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr uint32_t LETTER_COUNT = sizeof LETTERS - 1;
+    constexpr int ATTEMPTS = 10000;
+    static uint32_t made;
+    for (int attempt = 0; attempt < ATTEMPTS; attempt++) {
+        made++;
+        uint32_t value = made * 2654435761u ^ static_cast<uint32_t>(_getpid()) << 11;
+        for (size_t i = length - UNIQUE; i < length; i++) {
+            pattern[i] = LETTERS[value % LETTER_COUNT];
+            value /= LETTER_COUNT;
+        }
+        if (_mkdir(pattern) == 0) {
+            return pattern;
+        }
+        if (errno != EEXIST) {
+            return nullptr;
+        }
+    }
+    errno = EEXIST;
+    return nullptr;
 }
 
 int pipe(int fds[2])
