@@ -73,7 +73,7 @@ void play(const BenchWorld &bench, int frames)
 {
     restore_bench_world(bench);
     harness::reset();
-    harness::at_frame(1, harness::key_down(SDLK_UP));
+    harness::at_frame(1, harness::key_down(KEY_UP));
     harness::frame_limit = frames;
     resume_available = 1;
     run_game();

@@ -1,6 +1,7 @@
 # check_headers.cmake -- run by CTest as `cmake -DSOURCE_DIR=<repository> -P check_headers.cmake`:
 # every file under src/ keeps to the layers of layers.cmake and uses something of every project
-# header it includes, and the headers include one another in one direction only (no cycle).
+# header it includes, the folders that see no SDL reach no SDL header (directly or through the
+# project's headers), and the headers include one another in one direction only (no cycle).
 # -DPLANT=FILE=INCLUDE checks as if FILE (a path under src/) also included INCLUDE (a path under
 # src/, or <SDL.h> and the like), to prove that a bad include is caught.
 cmake_minimum_required(VERSION 3.25)
@@ -30,6 +31,26 @@ if(PLANT)
     list(APPEND includes_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
 endif()
 
+# The headers that reach SDL, directly or through others: taken round after round until no new
+# one is found.
+set(sdl_headers "")
+set(progress TRUE)
+while(progress)
+    set(progress FALSE)
+    foreach(header IN LISTS headers)
+        if(header IN_LIST sdl_headers)
+            continue()
+        endif()
+        foreach(included IN LISTS includes_of_${header})
+            if(included MATCHES "^<" OR included IN_LIST sdl_headers)
+                list(APPEND sdl_headers ${header})
+                set(progress TRUE)
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endwhile()
+
 function(folder_of path out)
     string(REGEX REPLACE "/.*" "" folder "${path}")
     set(${out} ${folder} PARENT_SCOPE)
@@ -48,8 +69,8 @@ foreach(file IN LISTS files)
         set(bad "")
         folder_of(${included} included_folder)
         if(included MATCHES "^<")
-            if(folder STREQUAL ORBITSHARD_RULES_FOLDER)
-                set(bad "the rules see no SDL")
+            if(folder IN_LIST ORBITSHARD_NO_SDL_FOLDERS)
+                set(bad "${folder}/ sees no SDL")
             endif()
         elseif(NOT included IN_LIST headers)
             set(bad "no header of src/")
@@ -58,6 +79,8 @@ foreach(file IN LISTS files)
         elseif(NOT included_folder STREQUAL folder
                AND NOT included_folder IN_LIST ORBITSHARD_BELOW_${folder})
             set(bad "${folder}/ does not include ${included_folder}/")
+        elseif(folder IN_LIST ORBITSHARD_NO_SDL_FOLDERS AND included IN_LIST sdl_headers)
+            set(bad "${folder}/ sees no SDL, which that header includes")
         endif()
         if(bad)
             string(APPEND failures "${file} includes ${included}: ${bad}\n")

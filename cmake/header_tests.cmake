@@ -9,7 +9,10 @@ add_test(NAME headers.layers
 set(planted_includes
     "rule_sees_the_saved_game|world/scoring.cpp=app/saved_game.h|world/ does not include app/"
     "rule_sees_the_drawing|world/world_update.cpp=gfx/gfx.h|world/ does not include gfx/"
-    "rule_sees_sdl|world/spawning.cpp=<SDL.h>|the rules see no SDL"
+    "rule_sees_sdl|world/spawning.cpp=<SDL.h>|world/ sees no SDL"
+    "rule_sees_sdl_through_a_header|world/scoring.cpp=platform/pad.h|world/ sees no SDL, which that header includes"
+    "play_sees_sdl|loop/play_loop.cpp=<SDL.h>|loop/ sees no SDL"
+    "title_sees_sdl_through_a_header|loop/title_screen.cpp=platform/screen.h|loop/ sees no SDL, which that header includes"
     "drawing_sees_the_world|gfx/text.cpp=world/world.h|gfx/ does not include world/"
     "start_up_sees_the_world|platform/media.cpp=world/world.h|platform/ does not include world/"
     "play_sees_the_session|loop/play_loop.cpp=app/session.h|loop/ does not include app/"

@@ -15,5 +15,8 @@ set(ORBITSHARD_BELOW_gfx base platform)
 set(ORBITSHARD_BELOW_world base platform)
 set(ORBITSHARD_BELOW_loop base platform gfx world)
 set(ORBITSHARD_BELOW_app base platform gfx world loop)
-# The folder whose files see no SDL.
+# The folder of the rules, compiled without SDL.
 set(ORBITSHARD_RULES_FOLDER world)
+# The folders whose files include no SDL header, not even through a header of the project: the
+# rules, and the loops, which read the game's own input and ask the platform for the screen.
+set(ORBITSHARD_NO_SDL_FOLDERS world loop)

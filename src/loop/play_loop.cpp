@@ -1,16 +1,14 @@
 // play_loop.cpp -- the paced play loop: controls into latches, turning, thrust or friction, the
 // respawn countdown, then the world update, the frame, the level-clear rule and the flip.
-#include <SDL.h>
-
 #include "loop/play_loop.h"
 
 #include "base/int_math.h"
 #include "base/trig.h"
 #include "loop/frame_render.h"
 #include "platform/buttons.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
-#include "platform/pad.h"
-#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "world/rules.h"
@@ -40,7 +38,7 @@ enum Control {
 };
 
 struct KeyBinding {
-    SDLKey key;
+    Key key;
     Control control;
 };
 
@@ -50,13 +48,13 @@ struct ButtonBinding {
 };
 
 const KeyBinding KEY_BINDINGS[] = {
-    {SDLK_ESCAPE, CONTROL_LEAVE},
-    {SDLK_RIGHT, CONTROL_TURN_RIGHT},
-    {SDLK_LEFT, CONTROL_TURN_LEFT},
-    {SDLK_UP, CONTROL_THRUST},
-    {SDLK_SPACE, CONTROL_FIRE},
-    {SDLK_RSHIFT, CONTROL_FORCE_RESPAWN},
-    {SDLK_LSHIFT, CONTROL_FORCE_RESPAWN},
+    {KEY_ESCAPE, CONTROL_LEAVE},
+    {KEY_RIGHT, CONTROL_TURN_RIGHT},
+    {KEY_LEFT, CONTROL_TURN_LEFT},
+    {KEY_UP, CONTROL_THRUST},
+    {KEY_SPACE, CONTROL_FIRE},
+    {KEY_RSHIFT, CONTROL_FORCE_RESPAWN},
+    {KEY_LSHIFT, CONTROL_FORCE_RESPAWN},
 };
 
 const ButtonBinding BUTTON_BINDINGS[] = {
@@ -84,7 +82,7 @@ struct PlayState {
     int force_respawn;
 };
 
-bool find_key(SDLKey key, Control &control)
+bool find_key(int key, Control &control)
 {
     for (const KeyBinding &binding : KEY_BINDINGS) {
         if (binding.key == key) {
@@ -157,35 +155,39 @@ void release(Control control, PlayState &play)
     }
 }
 
-void apply_event(const SDL_Event &event, PlayState &play)
+void apply_event(const InputEvent &event, PlayState &play)
 {
     if (handle_full_screen_key(event)) {
         return;
     }
     Control control;
-    switch (event.type) {
-    case SDL_QUIT:
+    switch (event.kind) {
+    case INPUT_QUIT:
         play.quit_requested = 1;
         play.leave_game = 1;
         break;
-    case SDL_KEYDOWN:
-        if (find_key(event.key.keysym.sym, control)) {
+    case INPUT_FOCUS_LOST:
+        // A window left in play goes back to the title, where the game stays resumable.
+        press(CONTROL_LEAVE, play);
+        break;
+    case INPUT_KEY_DOWN:
+        if (find_key(event.code, control)) {
             press(control, play);
         }
         break;
-    case SDL_KEYUP:
-        if (find_key(event.key.keysym.sym, control)) {
+    case INPUT_KEY_UP:
+        if (find_key(event.code, control)) {
             release(control, play);
         }
         break;
-    case SDL_JOYBUTTONDOWN:
+    case INPUT_BUTTON_DOWN:
         // The pad is dead while the ship is away; its releases still count.
-        if (ship_active != 0 && find_button(event.jbutton.button, control)) {
+        if (ship_active != 0 && find_button(event.code, control)) {
             press(control, play);
         }
         break;
-    case SDL_JOYBUTTONUP:
-        if (find_button(event.jbutton.button, control)) {
+    case INPUT_BUTTON_UP:
+        if (find_button(event.code, control)) {
             release(control, play);
         }
         break;
@@ -273,11 +275,11 @@ int run_game()
     start_music();
 
     PlayState play{};
-    SDL_Event event;
+    InputEvent event;
     do {
         const uint32_t frame_start = start_frame();
         play.frame_counter = wrap_add(play.frame_counter, 1);
-        while (poll_input(&event, INPUT_PLAY) > 0) {
+        while (poll_input(event, INPUT_PLAY)) {
             apply_event(event, play);
         }
         turn_ship(play);
@@ -285,11 +287,11 @@ int run_game()
         if (ship_active == 0) {
             run_respawn_countdown(play);
         }
-        SDL_BlitSurface(background, nullptr, screen, nullptr);
+        paint_background();
         const int live_rocks = update_world(play.frame_counter);
         draw_frame(play.frame_counter, play.thrust_held);
         apply_level_clear(live_rocks);
-        SDL_Flip(screen);
+        show_frame();
         finish_frame(frame_start);
     } while (play.leave_game == 0);
 

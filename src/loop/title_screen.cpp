@@ -2,7 +2,6 @@
 // credits and scores, the growing title rock, and the choice of a new game, continuing or quitting.
 #include "loop/title.h"
 
-#include <SDL.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +12,9 @@
 #include "gfx/gfx.h"
 #include "loop/save_notice.h"
 #include "platform/buttons.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
-#include "platform/pad.h"
-#include "platform/screen.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -149,16 +148,16 @@ enum Choice {
 };
 
 // A keyboard has the keys the screen names: A and X do what the pad's A and X buttons do.
-Choice key_choice(SDLKey key)
+Choice key_choice(int key)
 {
     switch (key) {
-    case SDLK_ESCAPE:
+    case KEY_ESCAPE:
         return CHOICE_QUIT;
-    case SDLK_SPACE:
+    case KEY_SPACE:
         return CHOICE_PLAY;
-    case SDLK_a:
+    case KEY_A:
         return CHOICE_NEW_GAME;
-    case SDLK_x:
+    case KEY_X:
         return CHOICE_CONTINUE;
     default:
         return CHOICE_NONE;
@@ -203,20 +202,20 @@ void choose(Choice choice, TitleState &title)
     }
 }
 
-void apply_event(const SDL_Event &event, TitleState &title)
+void apply_event(const InputEvent &event, TitleState &title)
 {
     if (handle_full_screen_key(event)) {
         return;
     }
-    switch (event.type) {
-    case SDL_QUIT:
+    switch (event.kind) {
+    case INPUT_QUIT:
         choose(CHOICE_QUIT, title);
         break;
-    case SDL_KEYDOWN:
-        choose(key_choice(event.key.keysym.sym), title);
+    case INPUT_KEY_DOWN:
+        choose(key_choice(event.code), title);
         break;
-    case SDL_JOYBUTTONDOWN:
-        choose(button_choice(event.jbutton.button), title);
+    case INPUT_BUTTON_DOWN:
+        choose(button_choice(event.code), title);
         break;
     default:
         break;
@@ -291,7 +290,7 @@ void draw_title_rock(const TitleState &title, Colour white)
 
 void draw_title_frame(const TitleState &title)
 {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    paint_black();
     // The lines go straight into the held screen, after the fill.
     const HeldScreen held_screen;
     const Colour white = make_colour(255, 255, 255);
@@ -339,11 +338,11 @@ int run_title_screen()
 {
     TitleState title;
     set_up(title);
-    SDL_Event event;
+    InputEvent event;
     for (;;) {
         const uint32_t frame_start = start_frame();
         count_frame(title);
-        while (poll_input(&event, INPUT_TITLE) > 0) {
+        while (poll_input(event, INPUT_TITLE)) {
             apply_event(event, title);
         }
         if (title.arrived < TITLE_LETTERS) {
@@ -353,7 +352,7 @@ int run_title_screen()
         if (save_notice_frames > 0) {
             save_notice_frames--;
         }
-        SDL_Flip(screen);
+        show_frame();
         finish_frame(frame_start);
         if (title.leave != 0) {
             return title.quit;

@@ -1,5 +1,5 @@
-// pad.cpp -- the loops' input: SDL's queue, then the pad's state turned into the handheld's
-// buttons, then the desktop's rule that a window losing its focus in play leaves for the title.
+// pad.cpp -- the devices' events as the game's input: SDL's queue, then the pad's state turned into
+// the handheld's buttons, then on the desktop a window losing its focus.
 #include "platform/pad.h"
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #endif
 
 InputState input_state;
+InputSource input_source = poll_devices;
 const char GAME_CONTROLLERS_HINT[] = "SDL12COMPAT_USE_GAME_CONTROLLERS";
 const char PAD_LEFT_OUT_WARNING[] =
     "\nWarning: The joystick is left out: this SDL does not tell which of its controls is"
@@ -44,42 +45,47 @@ int frames_unsearched;
 // The events of one frame that come after SDL's queue: at most one for every pad output and
 // one for a lost focus.
 constexpr int PENDING_SIZE = PAD_OUTPUTS + 1;
-SDL_Event pending[PENDING_SIZE];
+InputEvent pending[PENDING_SIZE];
 int pending_count;
 int pending_next;
 bool pad_read; // this frame's reading is in `pending`
 
-void add_pending(const SDL_Event &event)
+void add_pending(InputKind kind, int code)
 {
     if (pending_count < PENDING_SIZE) {
-        pending[pending_count++] = event;
+        pending[pending_count++] = InputEvent{kind, static_cast<uint8_t>(code), 0};
     }
 }
 
-SDL_Event key_press(SDLKey key)
+Key start_key(InputContext context)
 {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
+    return context == INPUT_PLAY ? KEY_ESCAPE : KEY_SPACE;
 }
 
-SDL_Event button_event(int button, bool pressed)
+// SDL's event as the game's, or false for one the game has no use for (a key it does not know,
+// the mouse, a joystick's motion).
+bool translate(const SDL_Event &sdl, InputEvent &event)
 {
-    SDL_Event event{};
-    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.type = event.type;
-    event.jbutton.which = static_cast<Uint8>(input_state.pad_index);
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
-SDLKey start_key(InputContext context)
-{
-    return context == INPUT_PLAY ? SDLK_ESCAPE : SDLK_SPACE;
+    switch (sdl.type) {
+    case SDL_QUIT:
+        event = InputEvent{INPUT_QUIT, 0, 0};
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const Key key = game_key(sdl.key.keysym.sym);
+        const bool down = sdl.type == SDL_KEYDOWN;
+        const bool alt = down && (sdl.key.keysym.mod & KMOD_ALT) != 0;
+        event = InputEvent{down ? INPUT_KEY_DOWN : INPUT_KEY_UP, key, static_cast<uint8_t>(alt)};
+        return key != KEY_NONE;
+    }
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        event = InputEvent{sdl.type == SDL_JOYBUTTONDOWN ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP,
+                           sdl.jbutton.button, 0};
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The pad's own events: the library may deliver them besides the state, and the state counts.
@@ -107,10 +113,10 @@ bool from_pad(const SDL_Event &event)
 
 // Any loss counts, whatever came before it: classic SDL 1.2 posts no gain when the window first
 // has the focus, so a rule that waited for one would never act there.
-void note_focus(const SDL_Event &event, InputContext context)
+void note_focus(const SDL_Event &event)
 {
-    if (!HANDHELD && context == INPUT_PLAY && focus_change(event) == FOCUS_LOST) {
-        add_pending(key_press(SDLK_ESCAPE));
+    if (!HANDHELD && focus_change(event) == FOCUS_LOST) {
+        add_pending(INPUT_FOCUS_LOST, 0);
     }
 }
 
@@ -150,9 +156,10 @@ void read_pad(InputContext context)
     const int count = step_pad(input_state.pad_state, reading, changes);
     for (int i = 0; i < count; i++) {
         if (changes[i].output != PAD_START_OUTPUT) {
-            add_pending(button_event(changes[i].output, changes[i].pressed));
+            add_pending(changes[i].pressed ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP,
+                        changes[i].output);
         } else if (changes[i].pressed) {
-            add_pending(key_press(start_key(context)));
+            add_pending(INPUT_KEY_DOWN, start_key(context));
         }
     }
 }
@@ -208,10 +215,11 @@ void start_pad(SDL_Joystick *opened)
     input_state.pad_index = SDL_JoystickIndex(opened);
 }
 
-int poll_input(SDL_Event *event, InputContext context)
+bool poll_devices(InputEvent &event, InputContext context)
 {
+    SDL_Event sdl;
     while (!pad_read) {
-        if (SDL_PollEvent(event) <= 0) {
+        if (SDL_PollEvent(&sdl) <= 0) {
             if (context == INPUT_TITLE) {
                 look_for_pad();
             }
@@ -219,18 +227,25 @@ int poll_input(SDL_Event *event, InputContext context)
             pad_read = true;
             break;
         }
-        if (from_pad(*event)) {
+        if (from_pad(sdl)) {
             continue;
         }
-        note_focus(*event, context);
-        return 1;
+        note_focus(sdl);
+        if (translate(sdl, event)) {
+            return true;
+        }
     }
     if (pending_next < pending_count) {
-        *event = pending[pending_next++];
-        return 1;
+        event = pending[pending_next++];
+        return true;
     }
     pending_count = 0;
     pending_next = 0;
     pad_read = false;
-    return 0;
+    return false;
+}
+
+bool poll_input(InputEvent &event, InputContext context)
+{
+    return input_source(event, context);
 }

@@ -1,17 +1,12 @@
-// pad.h -- the loops' input: SDL's events, a desktop pad read as the handheld's buttons, and on
-// the desktop the window's loss of focus in play.
+// pad.h -- the devices behind the game's input (platform/input.h): SDL's keys, a desktop pad read
+// as the handheld's buttons, and the pad's start-up.
 #ifndef ORBITSHARD_PAD_H
 #define ORBITSHARD_PAD_H
 
 #include <SDL.h>
 
+#include "platform/input.h"
 #include "platform/pad_map.h"
-
-// Which loop asks: the pad's Start and a lost focus mean what a key means there.
-enum InputContext {
-    INPUT_TITLE,  // Start is Space: continue, else a new game
-    INPUT_PLAY,   // Start is Escape: back to the title, the game stays resumable
-};
 
 struct InputState {
     SDL_Joystick *pad;   // the joystick read as a pad; null: every joystick event counts as it is
@@ -35,12 +30,7 @@ extern const char GAME_CONTROLLERS_HINT[];
 void start_pad(SDL_Joystick *opened);
 extern const char PAD_LEFT_OUT_WARNING[];
 
-// SDL_PollEvent for the loops. After SDL's queue come the pad's presses and releases of that
-// frame, as the handheld's SDL_JOYBUTTONDOWN and SDL_JOYBUTTONUP, and Start as an SDL_KEYDOWN
-// of Space or Escape by `context`; on the desktop a loss of the window's focus in play comes as
-// an SDL_KEYDOWN of Escape after the focus event. Returns 0 once all are taken, and
-// reads the pad afresh at the next call. On the title screen of a desktop without a joystick,
-// it looks for a newly connected one now and then.
-int poll_input(SDL_Event *event, InputContext context);
+// The game's key for an SDL key code, or KEY_NONE for a key the game does not know.
+Key game_key(SDLKey sdl);
 
 #endif

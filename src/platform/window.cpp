@@ -61,13 +61,12 @@ void open_window()
 
 } // namespace
 
-bool handle_full_screen_key(const SDL_Event &event)
+bool handle_full_screen_key(const InputEvent &event)
 {
-    if (event.type != SDL_KEYDOWN || (event.key.keysym.mod & KMOD_ALT) == 0) {
+    if (event.kind != INPUT_KEY_DOWN || event.alt == 0) {
         return false;
     }
-    const SDLKey key = event.key.keysym.sym;
-    if (key != SDLK_RETURN && key != SDLK_KP_ENTER) {
+    if (event.code != KEY_RETURN && event.code != KEY_ENTER) {
         return false;
     }
     // A refusal (result 0) leaves the screen as it was.

@@ -3,11 +3,11 @@
 #ifndef ORBITSHARD_WINDOW_H
 #define ORBITSHARD_WINDOW_H
 
-#include <SDL.h>
+#include "platform/input.h"
 
 // True for a press of Alt+Enter (either Alt, either Enter key), which has then asked the video
 // driver to switch `screen` between full screen and a window. Where the driver refuses (as on
 // the handheld, which has no window) nothing changes. The caller gives the event no other use.
-bool handle_full_screen_key(const SDL_Event &event);
+bool handle_full_screen_key(const InputEvent &event);
 
 #endif

@@ -63,7 +63,7 @@ void press_title_choice(Script &script, bool may_quit)
 {
     switch (script.next() % (may_quit ? 4 : 3)) {
     case 0:
-        harness::push(harness::key_down(SDLK_SPACE));
+        harness::push(harness::key_down(KEY_SPACE));
         break;
     case 1:
         harness::push(harness::joy_down(BUTTON_X));
@@ -72,7 +72,7 @@ void press_title_choice(Script &script, bool may_quit)
         harness::push(harness::joy_down(BUTTON_A));
         break;
     default:
-        harness::push(harness::key_down(SDLK_ESCAPE));
+        harness::push(harness::key_down(KEY_ESCAPE));
         break;
     }
 }
@@ -92,7 +92,7 @@ void visit_title(world_invariants::Watch &watch, Script &script, int wait, bool 
         if (frame + 1 == wait) {
             press_title_choice(script, may_quit);
         } else if (frame + 1 > wait && (frame + 1 - wait) % TITLE_FALLBACK_FRAMES == 0) {
-            harness::push(harness::key_down(SDLK_SPACE));
+            harness::push(harness::key_down(KEY_SPACE));
         }
     };
     if (wait <= 1) {
@@ -106,26 +106,26 @@ void push_play_input(Script &script)
     const uint8_t b = script.next();
     switch (b & 3) {
     case 1:
-        harness::push(harness::key_down(SDLK_LEFT));
+        harness::push(harness::key_down(KEY_LEFT));
         break;
     case 2:
-        harness::push(harness::key_down(SDLK_RIGHT));
+        harness::push(harness::key_down(KEY_RIGHT));
         break;
     case 3:
-        harness::push(harness::key_up(SDLK_LEFT));
-        harness::push(harness::key_up(SDLK_RIGHT));
+        harness::push(harness::key_up(KEY_LEFT));
+        harness::push(harness::key_up(KEY_RIGHT));
         break;
     default:
         break;
     }
     if ((b & 4) != 0) {
-        harness::push((b & 8) != 0 ? harness::key_down(SDLK_UP) : harness::key_up(SDLK_UP));
+        harness::push((b & 8) != 0 ? harness::key_down(KEY_UP) : harness::key_up(KEY_UP));
     }
     if ((b & 16) != 0) {
-        harness::push(harness::key_down(SDLK_SPACE));
+        harness::push(harness::key_down(KEY_SPACE));
     }
     if ((b & 32) != 0) {
-        harness::push((b & 8) != 0 ? harness::key_down(SDLK_LSHIFT) : harness::key_up(SDLK_LSHIFT));
+        harness::push((b & 8) != 0 ? harness::key_down(KEY_LSHIFT) : harness::key_up(KEY_LSHIFT));
     }
     if ((b & 64) != 0) {
         const int button = script.next() % 20;
@@ -136,7 +136,7 @@ void push_play_input(Script &script)
 }
 
 // Sets up one play loop of at most `frames` frames, ended by `last_event`.
-void visit_game(world_invariants::Watch &watch, Script &script, int frames, const SDL_Event &last_event)
+void visit_game(world_invariants::Watch &watch, Script &script, int frames, const InputEvent &last_event)
 {
     harness::reset();
     harness::frame_limit = FRAME_LIMIT;
@@ -180,7 +180,7 @@ public:
     void play_starts() override
     {
         if (games_ == 0) {
-            visit_game(watch_, script_, FIRST_GAME_FRAMES, harness::key_down(SDLK_ESCAPE));
+            visit_game(watch_, script_, FIRST_GAME_FRAMES, harness::key_down(KEY_ESCAPE));
         } else {
             visit_game(watch_, script_, SECOND_GAME_FRAMES, harness::quit_event());
         }

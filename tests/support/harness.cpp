@@ -1,4 +1,5 @@
-// harness.cpp -- the link-time wrappers behind the scripted-play harness.
+// harness.cpp -- the scripted-play harness: the game's input fed by frame, and the link-time
+// wrappers behind the clock, the flip, the mixer, the pad and rand().
 #include "harness.h"
 
 #include <SDL_mixer.h>
@@ -60,7 +61,8 @@ bool fake_pad;
 // Stands for the pad's handle: only compared, never read.
 char fake_pad_handle;
 
-std::map<int, std::vector<SDL_Event>> script;
+std::map<int, std::vector<InputEvent>> script;
+std::map<int, std::vector<SDL_Event>> sdl_script;
 int quit_delivered_frame;
 Mix_Chunk fake_chunks[EFFECT_COUNT];
 
@@ -79,26 +81,23 @@ std::string effect_name(const Mix_Chunk *chunk)
     return "?";
 }
 
-SDL_Event key_event(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE)
+// The loops' input while the harness runs them: the frame's quit, its script, then the devices.
+bool scripted_source(InputEvent &event, InputContext context)
 {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event button_event(Uint8 type, int button)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.jbutton.type = type;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
+    const int frame = flips + 1;
+    // Once per frame, so that a loop polling until the queue is empty still gets to its flip.
+    if (frame >= frame_limit && quit_delivered_frame != frame) {
+        quit_delivered_frame = frame;
+        event = quit_event();
+        return true;
+    }
+    auto pending = script.find(frame);
+    if (pending != script.end() && !pending->second.empty()) {
+        event = pending->second.front();
+        pending->second.erase(pending->second.begin());
+        return true;
+    }
+    return poll_devices(event, context);
 }
 
 } // namespace
@@ -115,6 +114,8 @@ void reset()
     frame_limit = 1000000;
     quit_delivered_frame = 0;
     script.clear();
+    sdl_script.clear();
+    input_source = scripted_source;
     on_flip = nullptr;
     fake_mixer = true;
     mixer_log.clear();
@@ -141,6 +142,7 @@ void start_afresh()
     reset();
     virtual_clock = false;
     scripted_input = false;
+    input_source = poll_devices;
     fake_mixer = false;
     sound_enabled = 0;
     // What a test loaded is freed and its audio device, window and surfaces go with SDL, so that
@@ -186,26 +188,36 @@ void open_screen(int bpp)
     SDL_FreeSurface(black);
 }
 
-void at_frame(int frame, const SDL_Event &event)
+void at_frame(int frame, const InputEvent &event)
 {
     script[frame].push_back(event);
 }
 
-void push(const SDL_Event &event)
+void push(const InputEvent &event)
 {
     script[flips + 1].push_back(event);
 }
 
-SDL_Event key_down(SDLKey key, SDLMod mod) { return key_event(SDL_KEYDOWN, key, mod); }
-SDL_Event key_up(SDLKey key) { return key_event(SDL_KEYUP, key); }
-SDL_Event joy_down(int button) { return button_event(SDL_JOYBUTTONDOWN, button); }
-SDL_Event joy_up(int button) { return button_event(SDL_JOYBUTTONUP, button); }
+InputEvent key_down(Key key, bool alt) { return {INPUT_KEY_DOWN, key, static_cast<uint8_t>(alt)}; }
+InputEvent key_up(Key key) { return {INPUT_KEY_UP, key, 0}; }
+InputEvent joy_down(int button) { return {INPUT_BUTTON_DOWN, static_cast<uint8_t>(button), 0}; }
+InputEvent joy_up(int button) { return {INPUT_BUTTON_UP, static_cast<uint8_t>(button), 0}; }
+InputEvent quit_event() { return {INPUT_QUIT, 0, 0}; }
+InputEvent focus_lost() { return {INPUT_FOCUS_LOST, 0, 0}; }
 
-SDL_Event quit_event()
+void at_frame_sdl(int frame, const SDL_Event &event)
+{
+    sdl_script[frame].push_back(event);
+}
+
+SDL_Event sdl_key_down(SDLKey key, SDLMod mod)
 {
     SDL_Event event{};
-    event.type = SDL_QUIT;
-    event.quit.type = SDL_QUIT;
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -305,15 +317,8 @@ int __wrap_SDL_PollEvent(SDL_Event *event)
     if (!scripted_input) {
         return __real_SDL_PollEvent(event);
     }
-    const int frame = flips + 1;
-    // Once per frame, so that a loop polling until the queue is empty still gets to its flip.
-    if (frame >= frame_limit && quit_delivered_frame != frame) {
-        quit_delivered_frame = frame;
-        *event = quit_event();
-        return 1;
-    }
-    auto pending = script.find(frame);
-    if (pending == script.end() || pending->second.empty()) {
+    auto pending = sdl_script.find(flips + 1);
+    if (pending == sdl_script.end() || pending->second.empty()) {
         return 0;
     }
     *event = pending->second.front();

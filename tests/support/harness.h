@@ -1,8 +1,9 @@
-// harness.h -- scripted play for tests: a virtual clock, a scripted event queue, a hook at every
-// flip, a log of mixer calls (where the game's sound requests are heard) and a count of rand()
-// calls. The test binary is linked with --wrap for these C functions of SDL, SDL_mixer and the C
-// library; in each test, until reset() is called, every SDL and mixer wrapper passes straight
-// through.
+// harness.h -- scripted play for tests: a virtual clock, the game's input scripted by frame, a hook
+// at every flip, a log of mixer calls (where the game's sound requests are heard) and a count of
+// rand() calls. The game's input is fed to the loops directly (platform/input.h's input_source);
+// the C functions of SDL, SDL_mixer and the C library that the harness stands in for are linked
+// with --wrap, and harness_wraps.cmake lists them with the reason for each. In each test, until
+// reset() is called, every wrapper passes straight through and the input is the devices'.
 #ifndef ORBITSHARD_TEST_HARNESS_H
 #define ORBITSHARD_TEST_HARNESS_H
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/input.h"
 
 namespace harness {
 
@@ -36,17 +39,24 @@ extern std::vector<uint32_t> delays;
 // is virtual, so a start-up that seeds from it is scripted too; reset() sets 0.
 extern uint64_t wall_clock_ms;
 
-// --- Input. Frame n is the pass whose SDL_PollEvent calls come after n - 1 flips.
+// --- Input. Frame n is the pass whose polls come after n - 1 flips. In each frame the loops get
+// the quit of frame_limit, then the game's events scripted for it, then the devices' events
+// (poll_devices: SDL's queue, here the events scripted with at_frame_sdl, the pad and focus).
 extern bool scripted_input;            // false: the real SDL event queue
 extern int flips;                      // SDL_Flip calls since reset()
-extern int frame_limit;                // from this frame on, each frame's first poll gives SDL_QUIT
-void at_frame(int frame, const SDL_Event &event); // deliver in that frame's polls
-void push(const SDL_Event &event);     // deliver in the next poll
-SDL_Event key_down(SDLKey key, SDLMod mod = KMOD_NONE); // with the modifier keys held
-SDL_Event key_up(SDLKey key);
-SDL_Event joy_down(int button);
-SDL_Event joy_up(int button);
-SDL_Event quit_event();
+extern int frame_limit;                // from this frame on, each frame's first poll gives a quit
+void at_frame(int frame, const InputEvent &event); // deliver in that frame's polls
+void push(const InputEvent &event);    // deliver in the next poll
+InputEvent key_down(Key key, bool alt = false); // with an Alt key held
+InputEvent key_up(Key key);
+InputEvent joy_down(int button);
+InputEvent joy_up(int button);
+InputEvent quit_event();
+InputEvent focus_lost();
+// SDL's own events, for the tests of their translation into the game's: delivered from SDL's
+// queue in that frame.
+void at_frame_sdl(int frame, const SDL_Event &event);
+SDL_Event sdl_key_down(SDLKey key, SDLMod mod = KMOD_NONE);
 
 // Called inside every SDL_Flip with the frame number that was just completed (1-based).
 extern std::function<void(int frame)> on_flip;

@@ -37,7 +37,7 @@ enum class Goal {
 struct Step {
     Goal goal;
     int frames;
-    SDL_Event event;
+    InputEvent event;
 };
 
 struct Scenario {
@@ -46,9 +46,9 @@ struct Scenario {
     std::vector<std::vector<Step>> steps;  // by session
 };
 
-Step title_press(int frames, const SDL_Event &event) { return {Goal::TITLE_PRESS, frames, event}; }
-Step play_press(int frames, const SDL_Event &event) { return {Goal::PLAY_PRESS, frames, event}; }
-Step hunt(Goal goal, int frames = 0) { return {goal, frames, SDL_Event{}}; }
+Step title_press(int frames, const InputEvent &event) { return {Goal::TITLE_PRESS, frames, event}; }
+Step play_press(int frames, const InputEvent &event) { return {Goal::PLAY_PRESS, frames, event}; }
+Step hunt(Goal goal, int frames = 0) { return {goal, frames, InputEvent{}}; }
 
 std::vector<Scenario> scenarios()
 {
@@ -57,16 +57,16 @@ std::vector<Scenario> scenarios()
     return {
         {"first_game",
          {4},
-         {{title_press(80, key_down(SDLK_SPACE)), hunt(Goal::HUNT_LEVEL_CLEARED),
+         {{title_press(80, key_down(KEY_SPACE)), hunt(Goal::HUNT_LEVEL_CLEARED),
            hunt(Goal::HUNT_LEVEL_CLEARED), hunt(Goal::HUNT_SHIP_LOST), hunt(Goal::HUNT_FRAMES, 60),
-           play_press(1, key_down(SDLK_ESCAPE)), title_press(40, key_down(SDLK_SPACE)),
+           play_press(1, key_down(KEY_ESCAPE)), title_press(40, key_down(KEY_SPACE)),
            hunt(Goal::HUNT_FRAMES, 300), hunt(Goal::CRASH_GAME_OVER),
-           title_press(60, key_down(SDLK_ESCAPE))}}},
+           title_press(60, key_down(KEY_ESCAPE))}}},
         {"saved_and_continued",
          {2, 3},
          {{title_press(30, joy_down(BUTTON_A)), hunt(Goal::HUNT_FRAMES, 500),
            play_press(1, joy_down(BUTTON_SELECT)),
-           title_press(20, key_down(SDLK_ESCAPE))},
+           title_press(20, key_down(KEY_ESCAPE))},
           {title_press(50, joy_down(BUTTON_X)), hunt(Goal::HUNT_FRAMES, 400),
            play_press(1, harness::quit_event())}}},
     };
@@ -164,18 +164,18 @@ private:
         }
     }
 
-    void send(const SDL_Event &event)
+    void send(const InputEvent &event)
     {
         harness::push(event);
         sessions[static_cast<size_t>(session_)].events.push_back({next_frame_, event});
     }
 
-    void release(const SDL_Event &pressed)
+    void release(const InputEvent &pressed)
     {
-        if (pressed.type == SDL_KEYDOWN) {
-            send(harness::key_up(pressed.key.keysym.sym));
-        } else if (pressed.type == SDL_JOYBUTTONDOWN) {
-            send(harness::joy_up(pressed.jbutton.button));
+        if (pressed.kind == INPUT_KEY_DOWN) {
+            send(harness::key_up(static_cast<Key>(pressed.code)));
+        } else if (pressed.kind == INPUT_BUTTON_DOWN) {
+            send(harness::joy_up(pressed.code));
         }
     }
 
@@ -192,10 +192,10 @@ private:
             return;
         }
         if (turning_ != 0) {
-            send(harness::key_up(turning_ == 1 ? SDLK_LEFT : SDLK_RIGHT));
+            send(harness::key_up(turning_ == 1 ? KEY_LEFT : KEY_RIGHT));
         }
         if (want != 0) {
-            send(harness::key_down(want == 1 ? SDLK_LEFT : SDLK_RIGHT));
+            send(harness::key_down(want == 1 ? KEY_LEFT : KEY_RIGHT));
         }
         turning_ = want;
     }
@@ -203,7 +203,7 @@ private:
     void hold_thrust(bool want)
     {
         if (want != thrusting_) {
-            send(want ? harness::key_down(SDLK_UP) : harness::key_up(SDLK_UP));
+            send(want ? harness::key_down(KEY_UP) : harness::key_up(KEY_UP));
             thrusting_ = want;
         }
     }
@@ -225,8 +225,8 @@ private:
         const bool far = aim.distance_squared > CLOSE_IN_BEYOND * CLOSE_IN_BEYOND;
         hold_thrust(aim.lined_up && (crash || far));
         if (!crash && aim.lined_up && aim.in_range && next_frame_ % 4 == 0) {
-            send(harness::key_down(SDLK_SPACE));
-            send(harness::key_up(SDLK_SPACE));
+            send(harness::key_down(KEY_SPACE));
+            send(harness::key_up(KEY_SPACE));
         }
     }
 

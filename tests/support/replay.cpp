@@ -23,37 +23,6 @@ constexpr int QUIT_MARGIN_FRAMES = 2000; // a session still running this long af
 constexpr int OBSERVED_FRAME_LIMIT = 100000;
 constexpr int SAVED_BYTES_PER_LINE = 32;
 
-struct KeyName {
-    const char *name;
-    SDLKey key;
-};
-
-const KeyName KEY_NAMES[] = {
-    {"space", SDLK_SPACE}, {"escape", SDLK_ESCAPE}, {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},
-    {"up", SDLK_UP},       {"lshift", SDLK_LSHIFT}, {"rshift", SDLK_RSHIFT},
-};
-
-bool key_of(const std::string &name, SDLKey &key)
-{
-    for (const KeyName &entry : KEY_NAMES) {
-        if (name == entry.name) {
-            key = entry.key;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char *name_of(SDLKey key)
-{
-    for (const KeyName &entry : KEY_NAMES) {
-        if (key == entry.key) {
-            return entry.name;
-        }
-    }
-    return nullptr;
-}
-
 // Parses a whole decimal number in 0..max; no sign, no locale.
 bool parse_number(const std::string &word, unsigned long max, unsigned long &value)
 {
@@ -70,13 +39,13 @@ bool parse_number(const std::string &word, unsigned long max, unsigned long &val
     return value <= max;
 }
 
-bool parse_event(std::istringstream &words, const std::string &kind, SDL_Event &event)
+bool parse_event(std::istringstream &words, const std::string &kind, InputEvent &event)
 {
     std::string argument;
     words >> argument;
-    SDLKey key;
+    const Key key = key_named(argument.c_str());
     unsigned long button;
-    if ((kind == "key_down" || kind == "key_up") && key_of(argument, key)) {
+    if ((kind == "key_down" || kind == "key_up") && key != KEY_NONE) {
         event = kind == "key_down" ? harness::key_down(key) : harness::key_up(key);
         return true;
     }
@@ -87,6 +56,10 @@ bool parse_event(std::istringstream &words, const std::string &kind, SDL_Event &
     }
     if (kind == "quit" && argument.empty()) {
         event = harness::quit_event();
+        return true;
+    }
+    if (kind == "focus_lost" && argument.empty()) {
+        event = harness::focus_lost();
         return true;
     }
     return false;
@@ -238,7 +211,7 @@ bool parse_script(const std::string &text, std::vector<Session> &sessions, std::
         }
         words >> second;
         unsigned long value;
-        SDL_Event event;
+        InputEvent event;
         std::string rest;
         if (first == "session" && parse_number(second, UINT32_MAX, value) && !(words >> rest)) {
             sessions.push_back(Session{});
@@ -264,15 +237,17 @@ std::string format_script(const std::vector<Session> &sessions)
     for (const Session &session : sessions) {
         text += "session " + std::to_string(session.seed) + "\n";
         for (const ScriptEvent &scripted : session.events) {
-            const SDL_Event &e = scripted.event;
+            const InputEvent &e = scripted.event;
             text += std::to_string(scripted.frame) + " ";
-            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-                text += e.type == SDL_KEYDOWN ? "key_down " : "key_up ";
-                const char *name = name_of(e.key.keysym.sym);
+            if (e.kind == INPUT_KEY_DOWN || e.kind == INPUT_KEY_UP) {
+                text += e.kind == INPUT_KEY_DOWN ? "key_down " : "key_up ";
+                const char *name = key_name(static_cast<Key>(e.code));
                 text += name != nullptr ? name : "?";
-            } else if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) {
-                text += e.type == SDL_JOYBUTTONDOWN ? "joy_down " : "joy_up ";
-                text += std::to_string(e.jbutton.button);
+            } else if (e.kind == INPUT_BUTTON_DOWN || e.kind == INPUT_BUTTON_UP) {
+                text += e.kind == INPUT_BUTTON_DOWN ? "joy_down " : "joy_up ";
+                text += std::to_string(e.code);
+            } else if (e.kind == INPUT_FOCUS_LOST) {
+                text += "focus_lost";
             } else {
                 text += "quit";
             }

@@ -4,17 +4,17 @@
 #ifndef ORBITSHARD_TEST_REPLAY_H
 #define ORBITSHARD_TEST_REPLAY_H
 
-#include <SDL.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/input.h"
 
 namespace replay {
 
 struct ScriptEvent {
     int frame;         // delivered in this frame's polls, counted from 1 in its session
-    SDL_Event event;
+    InputEvent event;  // the game's own, as the loops read it
 };
 
 // One run of the program: seeded, its saved game loaded (if an earlier session left one), the
@@ -26,9 +26,10 @@ struct Session {
 
 // The script's text form, one directive a line ('#' starts a comment):
 //   session <seed>
-//   <frame> key_down|key_up <key name>     (space, escape, left, right, up, lshift, rshift)
+//   <frame> key_down|key_up <key name>     (a name of key_name: space, escape, left, p, f11...)
 //   <frame> joy_down|joy_up <button>
 //   <frame> quit
+//   <frame> focus_lost
 // False with `error` naming the line when the text is not a script.
 bool parse_script(const std::string &text, std::vector<Session> &sessions, std::string &error);
 std::string format_script(const std::vector<Session> &sessions);

@@ -355,7 +355,7 @@ TEST(FrameDraws, LeaveTheRestOfTheSequenceToTheRocksOfTheNextLevel)
     shots[0] = Shot{10, 50, 50, 2, 1};
     shots[1].life = -1;
     shots[2].life = -1;
-    harness::at_frame(1, harness::key_down(SDLK_UP));
+    harness::at_frame(1, harness::key_down(KEY_UP));
     harness::frame_limit = 2;
     Rock spawned[ROCK_SLOTS];
     harness::on_flip = [&](int frame) {

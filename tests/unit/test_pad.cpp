@@ -74,19 +74,24 @@ std::string handheld_button(int number)
     return std::to_string(number);
 }
 
-std::string describe(const SDL_Event &event)
+std::string describe(const InputEvent &event)
 {
-    switch (event.type) {
-    case SDL_JOYBUTTONDOWN:
-        return "down " + handheld_button(event.jbutton.button);
-    case SDL_JOYBUTTONUP:
-        return "up " + handheld_button(event.jbutton.button);
-    case SDL_KEYDOWN:
-        return "key " + std::to_string(event.key.keysym.sym);
-    case SDL_ACTIVEEVENT:
-        return "focus " + std::to_string(event.active.gain);
+    const char *key = key_name(static_cast<Key>(event.code));
+    switch (event.kind) {
+    case INPUT_BUTTON_DOWN:
+        return "down " + handheld_button(event.code);
+    case INPUT_BUTTON_UP:
+        return "up " + handheld_button(event.code);
+    case INPUT_KEY_DOWN:
+        return std::string("key ") + (key != nullptr ? key : "?") + (event.alt != 0 ? " alt" : "");
+    case INPUT_KEY_UP:
+        return std::string("key released ") + (key != nullptr ? key : "?");
+    case INPUT_FOCUS_LOST:
+        return "focus lost";
+    case INPUT_QUIT:
+        return "quit";
     default:
-        return "type " + std::to_string(event.type);
+        return "kind " + std::to_string(event.kind);
     }
 }
 
@@ -94,11 +99,28 @@ std::string describe(const SDL_Event &event)
 std::string frame_input(InputContext context = INPUT_PLAY)
 {
     std::string text;
-    SDL_Event event;
-    while (poll_input(&event, context) > 0) {
+    InputEvent event;
+    while (poll_input(event, context)) {
         text += (text.empty() ? "" : ", ") + describe(event);
     }
     return text;
+}
+
+// SDL's event of joystick `which`'s button, as its queue gives it.
+SDL_Event sdl_button(Uint8 type, int button, int which = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = static_cast<Uint8>(which);
+    event.jbutton.button = static_cast<Uint8>(button);
+    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+void push_sdl(const SDL_Event &event)
+{
+    harness::at_frame_sdl(harness::flips + 1, event);
 }
 
 SDL_Event focus_event(int gain, Uint8 state = SDL_APPINPUTFOCUS)
@@ -246,8 +268,7 @@ TEST_F(Pad, AButtonStaysHeldWhileAnyOfItsSourcesIs)
 
 TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
 {
-    SDL_Event other_pad = harness::joy_down(BUTTON_A);
-    other_pad.jbutton.which = 1;
+    const SDL_Event other_pad = sdl_button(SDL_JOYBUTTONDOWN, BUTTON_A, 1);
     SDL_Event motion{};
     motion.type = SDL_JOYAXISMOTION;
     motion.jaxis.which = 0;
@@ -255,18 +276,18 @@ TEST_F(Pad, ThePadsOwnEventsAreNotCountedTwiceAndOtherJoysticksPassAsToday)
     hat.type = SDL_JOYHATMOTION;
     hat.jhat.which = 0;
     harness::pad_buttons[A] = 1;
-    harness::push(harness::joy_down(A));
-    harness::push(motion);
-    harness::push(hat);
-    harness::push(other_pad);
-    harness::push(harness::key_down(SDLK_UP));
-    EXPECT_EQ(frame_input(), "down A, key 273, down A")
+    push_sdl(sdl_button(SDL_JOYBUTTONDOWN, A));
+    push_sdl(motion);
+    push_sdl(hat);
+    push_sdl(other_pad);
+    push_sdl(harness::sdl_key_down(SDLK_UP));
+    EXPECT_EQ(frame_input(), "down A, key up, down A")
         << "the queue's events first, without the pad's own; then the pad's state";
 
     harness::reset(); // no pad: every joystick event is the handheld's, as it always was
-    harness::push(harness::joy_down(A));
-    harness::push(motion);
-    EXPECT_EQ(frame_input(), "down UP, type 7");
+    push_sdl(sdl_button(SDL_JOYBUTTONDOWN, A));
+    push_sdl(motion);
+    EXPECT_EQ(frame_input(), "down UP") << "a joystick's motion is no input of the game's";
 }
 
 TEST_F(Pad, EachPressFiresOnceWhateverTheFramesItIsHeld)
@@ -347,7 +368,7 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
         harness::frame_limit = 30;
         resume_available = 1;
         for (const auto &[frame, event] : c.events) {
-            harness::at_frame(frame, event);
+            harness::at_frame_sdl(frame, event);
         }
         EXPECT_EQ(run_game(), c.result) << c.what;
         EXPECT_EQ(harness::flips, c.flips) << c.what;
@@ -358,11 +379,11 @@ TEST_F(Pad, AWindowThatLosesItsFocusInPlayGoesBackToTheTitle)
     // follows no gain.
     harness::reset();
     harness::frame_limit = 100;
-    harness::at_frame(3, focus_event(0));
-    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    harness::at_frame_sdl(3, focus_event(0));
+    harness::at_frame(6, harness::key_down(KEY_SPACE));
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(harness::flips, 6) << "the title screen stayed until Space";
-    harness::at_frame(9, focus_event(0));
+    harness::at_frame_sdl(9, focus_event(0));
     EXPECT_EQ(run_game(), 0);
     EXPECT_EQ(harness::flips, 9);
 }
@@ -390,11 +411,81 @@ TEST_F(Pad, AJoystickOnClassicSdlIsLeftOutWithAWarning)
     fclose(log);
     EXPECT_EQ(std::string(text, length), PAD_LEFT_OUT_WARNING);
 
-    harness::at_frame(2, harness::joy_down(BUTTON_A));
-    harness::at_frame(3, harness::joy_up(BUTTON_A));
-    harness::at_frame(4, harness::joy_down(BUTTON_SELECT));
-    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    harness::at_frame_sdl(2, sdl_button(SDL_JOYBUTTONDOWN, BUTTON_A));
+    harness::at_frame_sdl(3, sdl_button(SDL_JOYBUTTONUP, BUTTON_A));
+    harness::at_frame_sdl(4, sdl_button(SDL_JOYBUTTONDOWN, BUTTON_SELECT));
+    harness::at_frame(6, harness::key_down(KEY_SPACE));
     harness::frame_limit = 8;
     EXPECT_EQ(run_game(), 1) << "button 9 (Select) did not leave the game";
     EXPECT_EQ(harness::shots_in_flight(), 1) << "the keyboard's shot only";
+}
+
+// The translation of SDL's own events, one at a time, into the game's: known keys by name, with
+// either Alt on a press only; what the game has no use for gives nothing at all.
+TEST_F(Pad, SdlsEventsComeAsTheGamesOwn)
+{
+    SDL_Event key_up = harness::sdl_key_down(SDLK_RETURN, KMOD_LALT);
+    key_up.type = SDL_KEYUP;
+    key_up.key.type = SDL_KEYUP;
+    key_up.key.state = SDL_RELEASED;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    struct Case {
+        SDL_Event event;
+        const char *seen;
+    };
+    const Case cases[] = {
+        {harness::sdl_key_down(SDLK_a), "key a"},
+        {harness::sdl_key_down(SDLK_z), "key z"},
+        {harness::sdl_key_down(SDLK_0), "key 0"},
+        {harness::sdl_key_down(SDLK_9), "key 9"},
+        {harness::sdl_key_down(SDLK_KP0), "key kp0"},
+        {harness::sdl_key_down(SDLK_KP9), "key kp9"},
+        {harness::sdl_key_down(SDLK_KP_ENTER), "key enter"},
+        {harness::sdl_key_down(SDLK_F11), "key f11"},
+        {harness::sdl_key_down(SDLK_PAUSE), "key pause"},
+        {harness::sdl_key_down(SDLK_RSHIFT), "key rshift"},
+        {harness::sdl_key_down(SDLK_RETURN, KMOD_LALT), "key return alt"},
+        {harness::sdl_key_down(SDLK_RETURN, KMOD_RALT), "key return alt"},
+        {harness::sdl_key_down(SDLK_SPACE, static_cast<SDLMod>(KMOD_RALT | KMOD_LSHIFT)),
+         "key space alt"},
+        {harness::sdl_key_down(SDLK_RETURN, KMOD_LCTRL), "key return"},
+        {key_up, "key released return"},
+        {harness::sdl_key_down(SDLK_CAPSLOCK), ""},
+        {harness::sdl_key_down(SDLK_F15), ""},
+        {motion, ""},
+        {quit, "quit"},
+        {sdl_button(SDL_JOYBUTTONUP, BUTTON_X, 3), "up X"},
+    };
+    harness::reset(); // no pad: a joystick's buttons are the handheld's
+    for (const Case &c : cases) {
+        push_sdl(c.event);
+        EXPECT_EQ(frame_input(), c.seen) << "SDL event type " << int{c.event.type};
+    }
+    if (!ORBITSHARD_HANDHELD) {
+        push_sdl(focus_event(0));
+        EXPECT_EQ(frame_input(INPUT_TITLE), "focus lost");
+    }
+}
+
+// Every key of the game has one name, which names it and no other, and one SDL key behind it.
+TEST(Keys, EachHasOneNameAndOneSdlKey)
+{
+    std::vector<int> sdl_keys(KEY_COUNT, 0);
+    for (int sdl = 0; sdl < SDLK_LAST; sdl++) {
+        sdl_keys[game_key(static_cast<SDLKey>(sdl))]++;
+    }
+    for (int k = KEY_NONE + 1; k < KEY_COUNT; k++) {
+        const Key key = static_cast<Key>(k);
+        ASSERT_NE(key_name(key), nullptr) << k;
+        EXPECT_EQ(key_named(key_name(key)), key) << key_name(key);
+        EXPECT_EQ(sdl_keys[k], 1) << key_name(key);
+    }
+    EXPECT_EQ(key_name(KEY_NONE), nullptr);
+    EXPECT_EQ(key_name(KEY_COUNT), nullptr);
+    for (const char *unknown : {"", "Space", "f13", "none", "spacebar"}) {
+        EXPECT_EQ(key_named(unknown), KEY_NONE) << unknown;
+    }
 }

@@ -108,7 +108,7 @@ TEST(SavedAtTheTitle, AGameOverIsOnTheDiskBeforeTheQuit)
     save_saved_game(path.c_str());
     clear_world();
 
-    harness::at_frame(1, harness::key_down(SDLK_SPACE)); // continue
+    harness::at_frame(1, harness::key_down(KEY_SPACE)); // continue
     harness::frame_limit = 140;                          // the game is over by frame 102
     std::string on_disk;
     harness::on_flip = [&](int) { on_disk = read_file(path); };

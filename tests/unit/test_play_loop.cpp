@@ -56,7 +56,7 @@ protected:
 
     static int play_until(int frame)
     {
-        harness::at_frame(frame, harness::key_down(SDLK_ESCAPE));
+        harness::at_frame(frame, harness::key_down(KEY_ESCAPE));
         return run_game();
     }
 
@@ -136,11 +136,11 @@ TEST_F(PlayLoop, TurningStepsEightDegreesAndWrapsAroundTheCircle)
 {
     const struct {
         int32_t heading;
-        SDL_Event press;
+        InputEvent press;
         int32_t expected;
     } cases[] = {
-        {2, harness::key_down(SDLK_RIGHT), 354},
-        {354, harness::key_down(SDLK_LEFT), 2},
+        {2, harness::key_down(KEY_RIGHT), 354},
+        {354, harness::key_down(KEY_LEFT), 2},
         {90, harness::joy_down(BUTTON_LEFT), 98},
         {90, harness::joy_down(BUTTON_RIGHT), 82},
     };
@@ -157,7 +157,7 @@ TEST_F(PlayLoop, TurningStepsEightDegreesAndWrapsAroundTheCircle)
     continue_game();
     std::vector<int32_t> headings;
     harness::on_flip = [&](int) { headings.push_back(ship_heading); };
-    harness::at_frame(1, harness::key_down(SDLK_LEFT));
+    harness::at_frame(1, harness::key_down(KEY_LEFT));
     play_until(45);
     ASSERT_EQ(headings.size(), 45u);
     std::vector<bool> seen(360, false);
@@ -176,12 +176,12 @@ TEST_F(PlayLoop, ATurnPressClearsTheOtherLatchAndAReleaseOnlyItsOwn)
 {
     std::vector<int32_t> headings;
     harness::on_flip = [&](int) { headings.push_back(ship_heading); };
-    harness::at_frame(1, harness::key_down(SDLK_LEFT));
-    harness::at_frame(1, harness::key_down(SDLK_RIGHT));
-    harness::at_frame(2, harness::key_up(SDLK_RIGHT)); // left is still held, but not latched
+    harness::at_frame(1, harness::key_down(KEY_LEFT));
+    harness::at_frame(1, harness::key_down(KEY_RIGHT));
+    harness::at_frame(2, harness::key_up(KEY_RIGHT)); // left is still held, but not latched
     harness::at_frame(4, harness::joy_down(BUTTON_LEFT));
-    harness::at_frame(5, harness::key_up(SDLK_LEFT));
-    harness::at_frame(7, harness::key_down(SDLK_RIGHT));
+    harness::at_frame(5, harness::key_up(KEY_LEFT));
+    harness::at_frame(7, harness::key_down(KEY_RIGHT));
     harness::at_frame(8, harness::joy_up(BUTTON_RIGHT));
     play_until(9);
     EXPECT_EQ(headings, (std::vector<int32_t>{82, 82, 82, 90, 90, 90, 82, 82, 82}));
@@ -191,10 +191,10 @@ TEST_F(PlayLoop, ThrustAddsThreeTimesTheTableValueFloored)
 {
     const struct {
         int32_t heading;
-        SDL_Event press;
+        InputEvent press;
         int32_t vx, vy;
     } cases[] = {
-        {90, harness::key_down(SDLK_UP), 0, -3},
+        {90, harness::key_down(KEY_UP), 0, -3},
         {2, harness::joy_down(BUTTON_UP), 3, 0},
         {98, harness::joy_down(BUTTON_L), -1, -2}, // (3 x -117) >> 10 = -1
         {82, harness::joy_down(BUTTON_R), 0, -2},  // (3 x 117) >> 10 = 0
@@ -216,7 +216,7 @@ TEST_F(PlayLoop, ThrustHasNoFrictionAndAnyReleaseClearsIt)
 {
     std::vector<int32_t> vy;
     harness::on_flip = [&](int) { vy.push_back(ship_vy); };
-    harness::at_frame(1, harness::key_down(SDLK_UP));
+    harness::at_frame(1, harness::key_down(KEY_UP));
     harness::at_frame(1, harness::joy_down(BUTTON_UP));
     harness::at_frame(21, harness::joy_up(BUTTON_R)); // another thrust control, never pressed
     play_until(40);
@@ -266,7 +266,7 @@ TEST_F(PlayLoop, FrictionActsEveryTwentiethFrameOfACall)
     std::vector<int32_t> vx;
     harness::on_flip = [&](int) { vx.push_back(ship_vx); };
     play_until(10);
-    harness::at_frame(30, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(30, harness::key_down(KEY_ESCAPE));
     run_game();
     ASSERT_EQ(vx.size(), 30u);
     EXPECT_EQ(vx[19], 16);
@@ -289,9 +289,9 @@ TEST_F(PlayLoop, FiringIsOneShotPerPressFromTheShip)
             first_life = shots[0].life;
         }
     };
-    harness::at_frame(1, harness::key_down(SDLK_SPACE)); // held through frame 5
-    harness::at_frame(6, harness::key_up(SDLK_SPACE));
-    harness::at_frame(7, harness::key_down(SDLK_SPACE));
+    harness::at_frame(1, harness::key_down(KEY_SPACE)); // held through frame 5
+    harness::at_frame(6, harness::key_up(KEY_SPACE));
+    harness::at_frame(7, harness::key_down(KEY_SPACE));
     harness::at_frame(8, harness::joy_down(BUTTON_A));
     harness::at_frame(9, harness::joy_down(BUTTON_B)); // all three in flight: nothing
     play_until(9);
@@ -321,7 +321,7 @@ TEST_F(PlayLoop, EveryFireButtonFiresAndASpentSlotIsReused)
 TEST_F(PlayLoop, NothingFiresWhileTheShipIsAway)
 {
     ship_away(30);
-    harness::at_frame(1, harness::key_down(SDLK_SPACE));
+    harness::at_frame(1, harness::key_down(KEY_SPACE));
     harness::at_frame(2, harness::joy_down(BUTTON_A));
     play_until(3);
     EXPECT_EQ(harness::shots_in_flight(), 0);
@@ -332,14 +332,16 @@ TEST_F(PlayLoop, OtherKeysButtonsAndEventsAreIgnored)
 {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    const SDL_Event ignored[] = {
-        harness::key_down(SDLK_DOWN), harness::key_down(SDLK_a), harness::key_down(SDLK_x),
-        harness::key_down(SDLK_RETURN),
+    harness::at_frame_sdl(1, motion);
+    harness::at_frame_sdl(1, harness::sdl_key_down(SDLK_CAPSLOCK));
+    const InputEvent ignored[] = {
+        harness::key_down(KEY_DOWN), harness::key_down(KEY_A), harness::key_down(KEY_X),
+        harness::key_down(KEY_RETURN), harness::key_down(KEY_F1),
         // The driver's numbers that no control of the game uses.
         harness::joy_down(1),         harness::joy_down(4),      harness::joy_down(8),
-        harness::joy_down(16),        harness::joy_down(17),     motion,
+        harness::joy_down(16),        harness::joy_down(17),
     };
-    for (const SDL_Event &event : ignored) {
+    for (const InputEvent &event : ignored) {
         harness::at_frame(1, event);
     }
     EXPECT_EQ(play_until(3), 0);
@@ -356,9 +358,10 @@ TEST_F(PlayLoop, AltEnterSwitchesTheRealScreenBothWays)
     harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
     SDL_Surface *const opened = screen;
     ASSERT_EQ(screen->flags & SDL_FULLSCREEN, 0u);
-    harness::at_frame(2, harness::key_down(SDLK_KP_ENTER, KMOD_LALT));
-    harness::at_frame(3, harness::key_down(SDLK_RETURN, KMOD_LALT));
-    harness::at_frame(4, harness::key_down(SDLK_RETURN, static_cast<SDLMod>(KMOD_RALT | KMOD_LSHIFT)));
+    harness::at_frame(2, harness::key_down(KEY_ENTER, true));
+    harness::at_frame(3, harness::key_down(KEY_RETURN, true));
+    harness::at_frame_sdl(
+        4, harness::sdl_key_down(SDLK_RETURN, static_cast<SDLMod>(KMOD_RALT | KMOD_LSHIFT)));
     EXPECT_EQ(play_until(5), 0);
     EXPECT_EQ(full_screen, (std::vector<bool>{false, true, false, true, true}));
     EXPECT_EQ(screen, opened) << "the game draws into the same surface all along";
@@ -368,11 +371,10 @@ TEST_F(PlayLoop, AltEnterSwitchesTheRealScreenBothWays)
 // keys around it and Enter with other modifiers: the same world, pictures and random draws.
 TEST_F(PlayLoop, AltEnterIsNoControlAndARefusalChangesNothing)
 {
-    const SDL_Event noise[] = {
-        harness::key_down(SDLK_LALT),         harness::key_down(SDLK_RETURN, KMOD_LALT),
-        harness::key_up(SDLK_RETURN),         harness::key_down(SDLK_KP_ENTER, KMOD_RALT),
-        harness::key_up(SDLK_LALT),           harness::key_down(SDLK_RETURN, KMOD_LCTRL),
-        harness::key_down(SDLK_RETURN),
+    const InputEvent noise[] = {
+        harness::key_down(KEY_LALT),         harness::key_down(KEY_RETURN, true),
+        harness::key_up(KEY_RETURN),         harness::key_down(KEY_ENTER, true),
+        harness::key_up(KEY_LALT),           harness::key_down(KEY_RETURN),
     };
     struct Run {
         int result, flips, shots, next_rand;
@@ -384,10 +386,10 @@ TEST_F(PlayLoop, AltEnterIsNoControlAndARefusalChangesNothing)
         continue_game();
         ship_vx = 5;
         srand(3);
-        harness::at_frame(2, harness::key_down(SDLK_UP));
-        harness::at_frame(6, harness::key_up(SDLK_UP));
+        harness::at_frame(2, harness::key_down(KEY_UP));
+        harness::at_frame(6, harness::key_up(KEY_UP));
         for (int frame = 2; with_noise && frame <= 8; frame++) {
-            for (const SDL_Event &event : noise) {
+            for (const InputEvent &event : noise) {
                 harness::at_frame(frame, event);
             }
         }
@@ -432,7 +434,7 @@ TEST_F(PlayLoop, ARammedShipReturnsAfterThirtyFrames)
             heading_away = ship_heading;
         }
     };
-    harness::at_frame(5, harness::key_down(SDLK_LEFT));
+    harness::at_frame(5, harness::key_down(KEY_LEFT));
     play_until(31);
     ASSERT_EQ(ship_trace.size(), 31u);
     EXPECT_EQ(ship_trace[0].active, 0);
@@ -509,14 +511,14 @@ TEST_F(PlayLoop, ForcedRespawnIgnoresTheBox)
     const struct {
         const char *what;
         int press_frame;
-        SDL_Event press;
+        InputEvent press;
         int release_frame;
-        SDL_Event release;
+        InputEvent release;
         bool returns;
     } cases[] = {
-        {"shift during the countdown", 2, harness::key_down(SDLK_LSHIFT), 0, {}, true},
-        {"right shift", 2, harness::key_down(SDLK_RSHIFT), 0, {}, true},
-        {"shift released", 2, harness::key_down(SDLK_LSHIFT), 5, harness::key_up(SDLK_LSHIFT),
+        {"shift during the countdown", 2, harness::key_down(KEY_LSHIFT), 0, {}, true},
+        {"right shift", 2, harness::key_down(KEY_RSHIFT), 0, {}, true},
+        {"shift released", 2, harness::key_down(KEY_LSHIFT), 5, harness::key_up(KEY_LSHIFT),
          false},
         {"button 18 during the countdown", 2, harness::joy_down(BUTTON_CLICK), 0, {}, false},
         {"button 18 held from before", 1, harness::joy_down(BUTTON_CLICK), 0, {}, true},
@@ -574,7 +576,7 @@ TEST_F(PlayLoop, ClosingTheWindowReturnsOne)
 
     harness::reset();
     harness::at_frame(1, harness::quit_event());
-    harness::at_frame(1, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(1, harness::key_down(KEY_ESCAPE));
     EXPECT_EQ(run_game(), 1);
 
     // A close in the frame that ends the game still reports the close.
@@ -597,7 +599,7 @@ TEST_F(PlayLoop, ShootingTheLastRockClearsTheLevelInTheSameFrame)
             rocks_seen = harness::active_rocks();
         }
     };
-    harness::at_frame(1, harness::key_down(SDLK_SPACE));
+    harness::at_frame(1, harness::key_down(KEY_SPACE));
     play_until(1);
     EXPECT_EQ(level_seen, 2);
     EXPECT_EQ(rocks_seen, 3);

@@ -85,13 +85,13 @@ TEST(SavedGameRestart, AContinuedGameGoesOnFromWhereItWasLeft)
     clear_world();
     load_saved_game(path.c_str());
     ASSERT_EQ(resume_available, 1);
-    harness::at_frame(1, harness::key_down(SDLK_SPACE));
+    harness::at_frame(1, harness::key_down(KEY_SPACE));
     ASSERT_EQ(run_title_screen(), 0);
     ASSERT_EQ(resume_available, 1) << "Space continues the game in progress";
 
     bool checked = false;
     const int first_game_frame = harness::flips + 1;
-    harness::at_frame(first_game_frame, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(first_game_frame, harness::key_down(KEY_ESCAPE));
     harness::on_flip = [&](int frame) {
         if (frame != first_game_frame) {
             return;

@@ -60,7 +60,7 @@ public:
             pick_mood();
         }
         if (dice.one_in(4000)) {
-            harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+            harness::push(dice.one_in(2) ? harness::key_down(KEY_ESCAPE)
                                          : harness::joy_down(BUTTON_SELECT));
         }
         if (dice.one_in(40000)) {
@@ -90,18 +90,18 @@ public:
         if (frame == title_wait) {
             const int choice = dice.below(100);
             if (choice < 55) {
-                harness::push(harness::key_down(SDLK_SPACE));
+                harness::push(harness::key_down(KEY_SPACE));
             } else if (choice < 75) {
                 harness::push(harness::joy_down(BUTTON_X));
             } else if (choice < 95) {
                 harness::push(harness::joy_down(BUTTON_A));
             } else {
-                harness::push(dice.one_in(2) ? harness::key_down(SDLK_ESCAPE)
+                harness::push(dice.one_in(2) ? harness::key_down(KEY_ESCAPE)
                                              : harness::joy_down(BUTTON_SELECT));
             }
         } else if (frame > title_wait && (frame - title_wait) % 50 == 0) {
             // Button 15 does nothing without a game in progress.
-            harness::push(harness::key_down(SDLK_SPACE));
+            harness::push(harness::key_down(KEY_SPACE));
         }
     }
 
@@ -149,14 +149,14 @@ private:
             return;
         }
         if (turning == 1) {
-            harness::push(harness::key_up(SDLK_LEFT));
+            harness::push(harness::key_up(KEY_LEFT));
         } else if (turning == -1) {
-            harness::push(harness::key_up(SDLK_RIGHT));
+            harness::push(harness::key_up(KEY_RIGHT));
         }
         if (want == 1) {
-            harness::push(harness::key_down(SDLK_LEFT));
+            harness::push(harness::key_down(KEY_LEFT));
         } else if (want == -1) {
-            harness::push(harness::key_down(SDLK_RIGHT));
+            harness::push(harness::key_down(KEY_RIGHT));
         }
         turning = want;
     }
@@ -164,15 +164,15 @@ private:
     void hold_thrust(bool want)
     {
         if (want != thrusting) {
-            harness::push(want ? harness::key_down(SDLK_UP) : harness::key_up(SDLK_UP));
+            harness::push(want ? harness::key_down(KEY_UP) : harness::key_up(KEY_UP));
             thrusting = want;
         }
     }
 
     void fire()
     {
-        harness::push(harness::key_down(SDLK_SPACE));
-        harness::push(harness::key_up(SDLK_SPACE));
+        harness::push(harness::key_down(KEY_SPACE));
+        harness::push(harness::key_up(KEY_SPACE));
     }
 
     // Turns toward the nearest rock and fires when roughly lined up; brakes by not thrusting.
@@ -182,8 +182,8 @@ private:
         if (ship_active == 0) {
             steer(0);
             if (dice.one_in(30)) {
-                harness::push(harness::key_down(SDLK_LSHIFT));
-                harness::push(harness::key_up(SDLK_LSHIFT));
+                harness::push(harness::key_down(KEY_LSHIFT));
+                harness::push(harness::key_up(KEY_LSHIFT));
             }
             return;
         }
@@ -210,12 +210,12 @@ private:
     // Anything a keyboard or pad can send, known or not, presses and releases alike.
     void mash()
     {
-        static const SDLKey KEYS[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP,     SDLK_DOWN, SDLK_SPACE,
-                                      SDLK_RSHIFT, SDLK_LSHIFT, SDLK_a,    SDLK_RETURN, SDLK_F1};
+        static const Key KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP,     KEY_DOWN, KEY_SPACE,
+                                   KEY_RSHIFT, KEY_LSHIFT, KEY_A,    KEY_RETURN, KEY_F1};
         for (int n = dice.below(4); n > 0; n--) {
             const int kind = dice.below(5);
             if (kind < 2) {
-                const SDLKey key = KEYS[dice.below(sizeof KEYS / sizeof KEYS[0])];
+                const Key key = KEYS[dice.below(sizeof KEYS / sizeof KEYS[0])];
                 harness::push(kind == 0 ? harness::key_down(key) : harness::key_up(key));
             } else if (kind < 4) {
                 int button = dice.below(20);
@@ -226,14 +226,14 @@ private:
             } else {
                 SDL_Event other{};
                 other.type = dice.one_in(2) ? SDL_MOUSEMOTION : SDL_JOYAXISMOTION;
-                harness::push(other);
+                harness::at_frame_sdl(harness::flips + 1, other);
             }
         }
         // The script no longer knows the latches; it lets go of them all.
         if (dice.one_in(10)) {
-            harness::push(harness::key_up(SDLK_LEFT));
-            harness::push(harness::key_up(SDLK_RIGHT));
-            harness::push(harness::key_up(SDLK_UP));
+            harness::push(harness::key_up(KEY_LEFT));
+            harness::push(harness::key_up(KEY_RIGHT));
+            harness::push(harness::key_up(KEY_UP));
             turning = 0;
             thrusting = false;
         }
@@ -315,7 +315,7 @@ protected:
             soak_player->title_frame(frame + 1);
             if (frame > 1000) {
                 note("the title screen did not return");
-                harness::push(harness::key_down(SDLK_ESCAPE));
+                harness::push(harness::key_down(KEY_ESCAPE));
             }
         };
         soak_player->title_frame(1);

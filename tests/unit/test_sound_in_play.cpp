@@ -107,10 +107,10 @@ TEST_F(SoundInPlay, PlayLoopEngineShotAndMusic)
 {
     resume_available = 1; // continue the world set up above
     harness::place_rock(0, 20, 20, 4);
-    harness::at_frame(1, harness::key_down(SDLK_UP));
-    harness::at_frame(3, harness::key_up(SDLK_UP));
-    harness::at_frame(5, harness::key_down(SDLK_SPACE));
-    harness::at_frame(6, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(1, harness::key_down(KEY_UP));
+    harness::at_frame(3, harness::key_up(KEY_UP));
+    harness::at_frame(5, harness::key_down(KEY_SPACE));
+    harness::at_frame(6, harness::key_down(KEY_ESCAPE));
     std::vector<Log> frames;
     harness::on_flip = [&frames](int frame) {
         frames.push_back(harness::mixer_log);
@@ -131,7 +131,7 @@ TEST_F(SoundInPlay, PlayLoopEngineShotAndMusic)
     EXPECT_TRUE(harness::channel_busy[1]) << "the shot is not on the engine's channel";
 
     frames.clear();
-    harness::at_frame(harness::flips + 1, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(harness::flips + 1, harness::key_down(KEY_ESCAPE));
     EXPECT_EQ(run_game(), 0);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], (Log{"playing_music", "playing 0"}));
@@ -141,9 +141,9 @@ TEST_F(SoundInPlay, ReleasingTheEngineHaltsItWithinTheFrame)
 {
     resume_available = 1;
     harness::place_rock(0, 20, 20, 4);
-    harness::at_frame(1, harness::key_down(SDLK_UP));
-    harness::at_frame(2, harness::key_up(SDLK_UP));
-    harness::at_frame(2, harness::key_down(SDLK_ESCAPE));
+    harness::at_frame(1, harness::key_down(KEY_UP));
+    harness::at_frame(2, harness::key_up(KEY_UP));
+    harness::at_frame(2, harness::key_down(KEY_ESCAPE));
     std::vector<Log> frames;
     harness::on_flip = [&frames](int) {
         frames.push_back(harness::mixer_log);
@@ -171,10 +171,10 @@ TEST_F(SoundInPlay, SoundOffMakesNoMixerCallAtAll)
         harness::place_rock(0, 20, 20, 4);
         shots[0] = Shot{30, 20, 20, 0, 0};
         harness::place_rock(1, 160, 120, 2);
-        harness::at_frame(1, harness::key_down(SDLK_UP));
-        harness::at_frame(2, harness::key_down(SDLK_SPACE));
-        harness::at_frame(3, harness::key_up(SDLK_UP));
-        harness::at_frame(4, harness::key_down(SDLK_ESCAPE));
+        harness::at_frame(1, harness::key_down(KEY_UP));
+        harness::at_frame(2, harness::key_down(KEY_SPACE));
+        harness::at_frame(3, harness::key_up(KEY_UP));
+        harness::at_frame(4, harness::key_down(KEY_ESCAPE));
         run_game();
         EXPECT_EQ(lives, 1) << "the extra life came before the loss";
         EXPECT_EQ(ship_active, 0);

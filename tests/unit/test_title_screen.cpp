@@ -186,7 +186,7 @@ protected:
     {
         TestScreen view(GetParam());
         view.make_current();
-        harness::at_frame(last, harness::key_down(SDLK_SPACE));
+        harness::at_frame(last, harness::key_down(KEY_SPACE));
         harness::on_flip = [&](int frame) {
             TestScreen wanted(GetParam());
             wanted.make_current();
@@ -368,7 +368,7 @@ TEST_F(TitleScreen, EveryLetterHasSettledByFrame62AndNothingButLettersShowsBefor
         view.make_current();
         const TitleStart start = title_start(seed);
         int first_full = 0;
-        harness::at_frame(62, harness::key_down(SDLK_SPACE));
+        harness::at_frame(62, harness::key_down(KEY_SPACE));
         harness::on_flip = [&](int frame) {
             // The author's line shows with the full title only.
             const bool credits = view.text(96, 140, 125, 11, ink).find('g') != std::string::npos;
@@ -395,30 +395,30 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
     TestScreen view(16);
     struct Case {
         const char *what;
-        SDL_Event event;
+        InputEvent event;
         int32_t resume;
         int result;
         int32_t resume_after;
         int flips;
     };
     const Case cases[] = {
-        {"Escape", harness::key_down(SDLK_ESCAPE), 1, 1, 1, 3},
+        {"Escape", harness::key_down(KEY_ESCAPE), 1, 1, 1, 3},
         {"window closed", harness::quit_event(), 1, 1, 1, 3},
         {"button 9", harness::joy_down(BUTTON_SELECT), 0, 1, 0, 3},
-        {"Space with a game", harness::key_down(SDLK_SPACE), 1, 0, 1, 3},
-        {"Space without", harness::key_down(SDLK_SPACE), 0, 0, 0, 3},
+        {"Space with a game", harness::key_down(KEY_SPACE), 1, 0, 1, 3},
+        {"Space without", harness::key_down(KEY_SPACE), 0, 0, 0, 3},
         {"button 12", harness::joy_down(BUTTON_A), 1, 0, 0, 3},
         {"button 15 with a game", harness::joy_down(BUTTON_X), 1, 0, 1, 3},
         {"button 15 without", harness::joy_down(BUTTON_X), 0, 1, 0, 6},
-        {"key A with a game", harness::key_down(SDLK_a), 1, 0, 0, 3},
-        {"key A without", harness::key_down(SDLK_a), 0, 0, 0, 3},
-        {"key X with a game", harness::key_down(SDLK_x), 1, 0, 1, 3},
-        {"key X without", harness::key_down(SDLK_x), 0, 1, 0, 6},
-        {"Escape released", harness::key_up(SDLK_ESCAPE), 1, 1, 1, 6},
+        {"key A with a game", harness::key_down(KEY_A), 1, 0, 0, 3},
+        {"key A without", harness::key_down(KEY_A), 0, 0, 0, 3},
+        {"key X with a game", harness::key_down(KEY_X), 1, 0, 1, 3},
+        {"key X without", harness::key_down(KEY_X), 0, 1, 0, 6},
+        {"Escape released", harness::key_up(KEY_ESCAPE), 1, 1, 1, 6},
         {"button 9 released", harness::joy_up(BUTTON_SELECT), 1, 1, 1, 6},
-        {"key A released", harness::key_up(SDLK_a), 1, 1, 1, 6},
-        {"another key", harness::key_down(SDLK_b), 1, 1, 1, 6},
-        {"Alt+Enter, refused", harness::key_down(SDLK_RETURN, KMOD_LALT), 0, 1, 0, 6},
+        {"key A released", harness::key_up(KEY_A), 1, 1, 1, 6},
+        {"another key", harness::key_down(KEY_B), 1, 1, 1, 6},
+        {"Alt+Enter, refused", harness::key_down(KEY_RETURN, true), 0, 1, 0, 6},
         {"another button", harness::joy_down(BUTTON_B), 1, 1, 1, 6},
     };
     harness::use_fake_effects(); // any sound the title screen asked for would reach the mixer
@@ -446,8 +446,8 @@ TEST_F(TitleScreen, ControlsQuitStartOrContinueAndIgnoreEverythingElse)
 
     // Several events in one frame all count; a quit, once asked for, stays.
     harness::reset();
-    harness::at_frame(2, harness::key_down(SDLK_ESCAPE));
-    harness::at_frame(2, harness::key_down(SDLK_SPACE));
+    harness::at_frame(2, harness::key_down(KEY_ESCAPE));
+    harness::at_frame(2, harness::key_down(KEY_SPACE));
     EXPECT_EQ(run_title_screen(), 1);
     harness::reset();
     resume_available = 1;
@@ -464,11 +464,11 @@ TEST_F(TitleScreen, AltEnterSwitchesTheRealScreenBothWaysAndChoosesNothing)
     std::vector<bool> full_screen;
     harness::on_flip = [&](int) { full_screen.push_back((screen->flags & SDL_FULLSCREEN) != 0); };
     resume_available = 1;
-    harness::at_frame(2, harness::key_down(SDLK_RETURN, KMOD_LALT));
-    harness::at_frame(3, harness::key_down(SDLK_RETURN));
-    harness::at_frame(4, harness::key_down(SDLK_RETURN, KMOD_RALT));
-    harness::at_frame(5, harness::key_down(SDLK_RETURN, KMOD_LCTRL));
-    harness::at_frame(6, harness::key_down(SDLK_SPACE));
+    harness::at_frame(2, harness::key_down(KEY_RETURN, true));
+    harness::at_frame(3, harness::key_down(KEY_RETURN));
+    harness::at_frame_sdl(4, harness::sdl_key_down(SDLK_RETURN, KMOD_RALT));
+    harness::at_frame_sdl(5, harness::sdl_key_down(SDLK_RETURN, KMOD_LCTRL));
+    harness::at_frame(6, harness::key_down(KEY_SPACE));
     EXPECT_EQ(run_title_screen(), 0);
     EXPECT_EQ(full_screen, (std::vector<bool>{false, true, true, false, false, false}));
     EXPECT_EQ(resume_available, 1);
@@ -511,7 +511,7 @@ TEST_F(TitleScreen, AFailedSaveIsSaidOnTheLastLineForFiveSeconds)
             shown.push_back(view.text(52, 220, 216, 11, ink).find('r') != std::string::npos);
         };
         harness::flips = 0;
-        harness::at_frame(frames, harness::key_down(SDLK_SPACE));
+        harness::at_frame(frames, harness::key_down(KEY_SPACE));
         srand(3);
         run_title_screen();
         harness::on_flip = nullptr;
@@ -549,11 +549,11 @@ TEST_F(TitleScreen, EscapeQuitsFromTheTitleButOnlyLeavesThePlayLoop)
     srand(5);
     harness::on_flip = [](int frame) {
         if (frame == 3) {
-            harness::push(harness::key_down(SDLK_SPACE));  // title: play
+            harness::push(harness::key_down(KEY_SPACE));  // title: play
         } else if (frame == 6) {
-            harness::push(harness::key_down(SDLK_ESCAPE)); // play loop: back to the title
+            harness::push(harness::key_down(KEY_ESCAPE)); // play loop: back to the title
         } else if (frame == 9) {
-            harness::push(harness::key_down(SDLK_ESCAPE)); // title: quit
+            harness::push(harness::key_down(KEY_ESCAPE)); // title: quit
         }
     };
     std::vector<int> results;
@@ -594,7 +594,7 @@ TEST_F(TitleScreen, FramesArePacedToTwentyMillisecondsFromTheirStart)
         view.make_current();
         harness::flip_cost_ms = c.flip_cost;
         harness::clock_ms = c.clock;
-        harness::at_frame(3, harness::key_down(SDLK_SPACE));
+        harness::at_frame(3, harness::key_down(KEY_SPACE));
         run_title_screen();
         EXPECT_EQ(harness::delays, c.delays) << "flip cost " << c.flip_cost;
     }

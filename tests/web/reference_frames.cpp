@@ -84,8 +84,8 @@ int main(int argc, char **argv)
         }
     };
     srand(static_cast<unsigned int>(seed));
-    harness::at_frame(static_cast<int>(title_frames), harness::key_down(SDLK_SPACE));
-    harness::at_frame(static_cast<int>(title_frames) + 1, harness::key_up(SDLK_SPACE));
+    harness::at_frame(static_cast<int>(title_frames), harness::key_down(KEY_SPACE));
+    harness::at_frame(static_cast<int>(title_frames) + 1, harness::key_up(KEY_SPACE));
     harness::frame_limit = last_frame + 1;
     if (run_title_screen() == 0 && game_frames > 0) {
         run_game();
