@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int DEGREE = 31;         // words of state
+constexpr int DEGREE = LIBC_RANDOM_WORDS;
 constexpr int SEPARATION = 3;      // the nearer tap
 constexpr int DISCARDED = 10 * DEGREE;
 constexpr int64_t MODULUS = 2147483647; // 2^31 - 1, the seeding's multiplicative generator
@@ -74,4 +74,26 @@ int libc_random_next()
         libc_random_seed(1);
     }
     return static_cast<int>(next_word() >> 1);
+}
+
+LibcRandomState libc_random_state()
+{
+    if (!seeded) {
+        libc_random_seed(1);
+    }
+    LibcRandomState state{};
+    for (int i = 0; i < DEGREE; i++) {
+        state.ring[i] = ring[i];
+    }
+    state.oldest = oldest;
+    return state;
+}
+
+void libc_random_restore(const LibcRandomState &state)
+{
+    for (int i = 0; i < DEGREE; i++) {
+        ring[i] = state.ring[i];
+    }
+    oldest = state.oldest >= 0 && state.oldest < DEGREE ? state.oldest : 0;
+    seeded = true;
 }
