@@ -18,6 +18,7 @@ constexpr int64_t REMAINDER = MODULUS % MULTIPLIER;  // 2836
 uint32_t ring[DEGREE]; // the last 31 words, the oldest at `oldest`
 int oldest;
 bool seeded;
+unsigned int last_seed = 1;
 
 uint32_t next_word()
 {
@@ -32,6 +33,7 @@ uint32_t next_word()
 
 void libc_random_seed(unsigned int seed)
 {
+    last_seed = seed;
     if (seed == 0) {
         seed = 1;
     }
@@ -66,6 +68,11 @@ void libc_random_seed(unsigned int seed)
         next_word();
     }
     seeded = true;
+}
+
+unsigned int libc_random_last_seed()
+{
+    return last_seed;
 }
 
 int libc_random_next()

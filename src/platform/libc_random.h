@@ -16,6 +16,8 @@ struct LibcRandomState {
 
 // As srand(seed): a seed of 0 counts as 1.
 void libc_random_seed(unsigned int seed);
+// The seed last given (1 before any).
+unsigned int libc_random_last_seed();
 // As rand(): the next value, 0 to 2^31 - 1. Before any seed, as after a seed of 1.
 int libc_random_next();
 // The state now, and the generator put back there (as after a seed, if none was given yet).

@@ -61,12 +61,15 @@ void open_window()
 
 } // namespace
 
+bool full_screen_key(const InputEvent &event)
+{
+    return event.kind == INPUT_KEY_DOWN && event.alt != 0 &&
+           (event.code == KEY_RETURN || event.code == KEY_ENTER);
+}
+
 bool handle_full_screen_key(const InputEvent &event)
 {
-    if (event.kind != INPUT_KEY_DOWN || event.alt == 0) {
-        return false;
-    }
-    if (event.code != KEY_RETURN && event.code != KEY_ENTER) {
+    if (!full_screen_key(event)) {
         return false;
     }
     // A refusal (result 0) leaves the screen as it was.

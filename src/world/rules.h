@@ -7,6 +7,11 @@
 
 #include "world/world.h"
 
+// The rules' version, which a kept replay names: raised with every change that makes a game play
+// otherwise from the same start and input (one that re-records the golden replays), so that a
+// replay of older rules is told apart from one whose game went differently.
+constexpr int32_t RULES_VERSION = 1;
+
 // --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
 
 constexpr int32_t EXTRA_LIFE_POINTS = 10000; // a ship more each time the score passes a multiple

@@ -551,7 +551,7 @@ check_launcher_options() {
         left=$(cd "$root" && find . -mindepth 1 ! -path './prefix*' ! -name manifest\* ! -name out ! -name err)
         [ -z "$left" ] || fail "$arguments: left behind: $left"
     done <<EOF_OPTIONS
---help|0|Usage: orbitshard [--window]|
+--help|0|Usage: orbitshard [--window] [--replay FILE]|
 --window --version|0|orbitshard $(sed -n 's/^project(orbitshard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")|
 --bogus|2||orbitshard: unknown option --bogus
 EOF_OPTIONS
