@@ -377,16 +377,19 @@ VerifyStatus verify_replay(const char *path, FILE *out, FILE *err, unsigned long
     if (!load_replay(path, err)) {
         return REPLAY_UNREADABLE;
     }
-    if (!open_hidden_screen(err)) {
+    const bool own_screen = screen == nullptr;
+    if (own_screen && !open_hidden_screen(err)) {
         return REPLAY_UNREADABLE;
     }
     playback.frame_limit = frame_limit;
     set_frames_per_pace(0);
     play_back();
-    SDL_FreeSurface(background);
-    background = nullptr;
-    screen = nullptr;
-    SDL_Quit();
+    if (own_screen) {
+        SDL_FreeSurface(background);
+        background = nullptr;
+        screen = nullptr;
+        SDL_Quit();
+    }
 
     const Replay &replay = playback.replay;
     fprintf(out, "%s: score %d, level %d, %u frames", path, score, level, playback.frames_played);

@@ -28,7 +28,8 @@ enum VerifyStatus {
 
 // Plays the replay at `path` without a window or sound, as fast as it can, and prints one line to
 // `out` (the replayed score, level and frames, and what differs) or the reason it cannot to
-// `err`. At most `frame_limit` frames are played where it is above 0.
+// `err`. It draws on a screen of SDL's dummy driver, or on `screen` where one is open already.
+// At most `frame_limit` frames are played where it is above 0.
 VerifyStatus verify_replay(const char *path, FILE *out, FILE *err, unsigned long frame_limit = 0);
 
 // After start-up: shows the replay at `path` at its own speed with its sound; F switches between

@@ -72,12 +72,26 @@ void put_u32(uint8_t *out, uint32_t value)
     }
 }
 
+// None, or one the rules write: an extra life's, or the level's own (only a new level writes one).
+bool banner_known(const char (&banner)[BANNER_TEXT_SIZE], int32_t level)
+{
+    if (memchr(banner, '\0', BANNER_TEXT_SIZE) == nullptr) {
+        return false;
+    }
+    if (banner[0] == '\0' || strcmp(banner, EXTRA_LIFE_BANNER) == 0) {
+        return true;
+    }
+    char text[BANNER_TEXT_SIZE];
+    snprintf(text, sizeof text, LEVEL_BANNER, static_cast<int>(level));
+    return strcmp(banner, text) == 0;
+}
+
 // A world a game can have left: the saved game's loader would keep every value of it, and its
-// banner is a string of the banner's size, shown for at most a banner's time.
+// banner is one the rules write, shown for at most a banner's time.
 bool world_in_range(const WorldState &world)
 {
-    if (memchr(world.banner_text, '\0', BANNER_TEXT_SIZE) == nullptr ||
-        world.banner_timer < 0 || world.banner_timer > BANNER_FRAMES) {
+    if (!banner_known(world.banner_text, world.level) || world.banner_timer < 0 ||
+        world.banner_timer > BANNER_FRAMES) {
         return false;
     }
     const WorldState kept = take_world();

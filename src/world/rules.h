@@ -17,6 +17,10 @@ constexpr int32_t RULES_VERSION = 1;
 constexpr int32_t EXTRA_LIFE_POINTS = 10000; // a ship more each time the score passes a multiple
 constexpr int32_t MAX_LEVEL_ROCKS = 10;      // a level starts with level + 1 rocks, at most this
 
+// The banners the rules write: a new level's (with its number) and an extra life's.
+constexpr char LEVEL_BANNER[] = "LEVEL %d";
+constexpr char EXTRA_LIFE_BANNER[] = "EXTRA LIFE";
+
 void new_game();
 // The ship back at the centre of the screen, nose up, at rest and in play.
 void send_ship_home();
