@@ -22,8 +22,12 @@ constexpr uint8_t VARINT_MORE = 0x80;
 constexpr uint8_t VARINT_BITS = 0x7f;
 constexpr int VARINT_SHIFT = 7;
 constexpr int VARINT_BYTES_MAX = 5;
+// An event's first byte: its kind (3 bits), Alt (1 bit), and its frame's distance from the last
+// event's where that is under DISTANCE_FOLLOWS, which says the distance less that follows.
 constexpr uint8_t KIND_MASK = 0x07;
 constexpr int ALT_SHIFT = 3;
+constexpr int DISTANCE_SHIFT = 4;
+constexpr uint32_t DISTANCE_FOLLOWS = 15;
 
 // The world's bytes in file order: the words as little-endian fields, the banner as its bytes.
 // WorldState has no padding (world.h), so every byte belongs to one or the other.
@@ -125,10 +129,10 @@ bool event_valid(const InputEvent &event)
     }
 }
 
-// One event at `at` (of `size` bytes): false where it is cut short or its distance overflows.
-bool decode_event(const uint8_t *bytes, size_t size, size_t &at, uint32_t &distance, InputEvent &event)
+// A count of 7 bits a byte, the lowest first, at `at`: false where it is cut short or overflows.
+bool decode_count(const uint8_t *bytes, size_t size, size_t &at, uint32_t &count)
 {
-    distance = 0;
+    count = 0;
     for (int i = 0;; i++) {
         if (at >= size || i == VARINT_BYTES_MAX) {
             return false;
@@ -138,18 +142,34 @@ bool decode_event(const uint8_t *bytes, size_t size, size_t &at, uint32_t &dista
         if (i == VARINT_BYTES_MAX - 1 && bits > (UINT32_MAX >> (VARINT_SHIFT * i))) {
             return false;
         }
-        distance |= bits << (VARINT_SHIFT * i);
+        count |= bits << (VARINT_SHIFT * i);
         if ((byte & VARINT_MORE) == 0) {
-            break;
+            return true;
         }
     }
-    if (size - at < 2) {
+}
+
+// One event at `at` (of `size` bytes): false where it is cut short or its distance overflows.
+bool decode_event(const uint8_t *bytes, size_t size, size_t &at, uint32_t &distance, InputEvent &event)
+{
+    if (at >= size) {
         return false;
     }
-    event.kind = bytes[at] & KIND_MASK;
-    event.alt = static_cast<uint8_t>(bytes[at] >> ALT_SHIFT);
-    event.code = bytes[at + 1];
-    at += 2;
+    const uint8_t head = bytes[at++];
+    event.kind = head & KIND_MASK;
+    event.alt = static_cast<uint8_t>((head >> ALT_SHIFT) & 1);
+    distance = static_cast<uint32_t>(head >> DISTANCE_SHIFT);
+    if (distance == DISTANCE_FOLLOWS) {
+        uint32_t more;
+        if (!decode_count(bytes, size, at, more) || more > UINT32_MAX - DISTANCE_FOLLOWS) {
+            return false;
+        }
+        distance += more;
+    }
+    if (at >= size) {
+        return false;
+    }
+    event.code = bytes[at++];
     return true;
 }
 
@@ -196,14 +216,19 @@ void encode_replay_header(const Replay &replay, uint8_t (&out)[REPLAY_HEADER_SIZ
 size_t encode_replay_event(uint32_t frame, uint32_t last_frame, const InputEvent &event,
                            uint8_t (&out)[REPLAY_EVENT_SIZE_MAX])
 {
-    uint32_t distance = frame - last_frame;
+    const uint32_t distance = frame - last_frame;
+    const uint32_t in_head = distance < DISTANCE_FOLLOWS ? distance : DISTANCE_FOLLOWS;
     size_t size = 0;
-    while (distance > VARINT_BITS) {
-        out[size++] = static_cast<uint8_t>((distance & VARINT_BITS) | VARINT_MORE);
-        distance >>= VARINT_SHIFT;
+    out[size++] = static_cast<uint8_t>(event.kind | (event.alt & 1) << ALT_SHIFT |
+                                       in_head << DISTANCE_SHIFT);
+    if (in_head == DISTANCE_FOLLOWS) {
+        uint32_t more = distance - DISTANCE_FOLLOWS;
+        while (more > VARINT_BITS) {
+            out[size++] = static_cast<uint8_t>((more & VARINT_BITS) | VARINT_MORE);
+            more >>= VARINT_SHIFT;
+        }
+        out[size++] = static_cast<uint8_t>(more);
     }
-    out[size++] = static_cast<uint8_t>(distance);
-    out[size++] = static_cast<uint8_t>(event.kind | event.alt << ALT_SHIFT);
     out[size++] = event.code;
     return size;
 }

@@ -24,9 +24,9 @@ constexpr size_t REPLAY_HEADER_SIZE = 18 + 2 + 4 + 4 * LIBC_RANDOM_WORDS + 1 + R
 constexpr size_t REPLAY_SIZE_MAX = REPLAY_HEADER_SIZE + REPLAY_EVENT_BYTES_MAX + 4 * REPLAY_DIGESTS_MAX;
 // Where the claimed score lies, so that a kept replay's score can be read without the rest.
 constexpr size_t REPLAY_SCORE_OFFSET = REPLAY_HEADER_SIZE - 8;
-// The longest event in the file: the frame's distance (a 32-bit count, 7 bits a byte) and two
-// bytes.
-constexpr size_t REPLAY_EVENT_SIZE_MAX = 5 + 2;
+// The longest event in the file: its kind, Alt and short distance, the frame's distance in full
+// (a 32-bit count, 7 bits a byte), its code.
+constexpr size_t REPLAY_EVENT_SIZE_MAX = 1 + 5 + 1;
 
 // A replay as read: every field checked, the events and digests still in the file's bytes.
 struct Replay {
@@ -36,8 +36,8 @@ struct Replay {
     WorldState world;           // the world as the game began
     uint32_t frames;            // the game's frames, the last one included
     int32_t score;              // the score claimed at its end
-    const uint8_t *events;      // `event_bytes` bytes, each event its frame's distance from the
-    size_t event_bytes;         // last one's, then its kind and code
+    const uint8_t *events;      // `event_bytes` bytes, each event its kind, Alt and frame's
+    size_t event_bytes;         // distance from the last one's, then its code
     const uint8_t *digests;     // frames / DIGEST_FRAMES little-endian words
 };
 

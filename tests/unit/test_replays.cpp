@@ -116,8 +116,10 @@ int32_t KeptReplays::final_score_;
 int32_t KeptReplays::final_level_;
 std::string KeptReplays::last_;
 
-// The offset in a kept replay of its first event of `kind` and `code`, and that event's frame.
-size_t find_event(const std::string &bytes, uint8_t kind, uint8_t code, uint32_t &frame)
+// The offset in a kept replay of its first event of `kind` and `code` (its first byte, which holds
+// its kind; the code is its last), that of its code, and that event's frame.
+size_t find_event(const std::string &bytes, uint8_t kind, uint8_t code, size_t &code_at,
+                  uint32_t &frame)
 {
     Replay read{};
     char error[REPLAY_ERROR_SIZE];
@@ -128,10 +130,11 @@ size_t find_event(const std::string &bytes, uint8_t kind, uint8_t code, uint32_t
     }
     ReplayCursor cursor{0, 1};
     InputEvent event;
-    while (next_replay_event(read, cursor, frame, event)) {
+    const size_t events_at = static_cast<size_t>(read.events - data);
+    for (size_t start = 0; next_replay_event(read, cursor, frame, event); start = cursor.next) {
         if (event.kind == kind && event.code == code) {
-            // The kind and code are the event's last two bytes.
-            return static_cast<size_t>(read.events - data) + cursor.next - 2;
+            code_at = events_at + cursor.next - 1;
+            return events_at + start;
         }
     }
     ADD_FAILURE() << "no such event";
@@ -162,12 +165,12 @@ TEST_F(KeptReplays, APlayedGameLeavesTheBestAndTheLastReplayAndBothVerify)
 TEST_F(KeptReplays, AChangedInputOrClaimedScoreIsNamed)
 {
     uint32_t fire_frame = 0;
-    const size_t fire = find_event(last_, INPUT_KEY_DOWN, KEY_SPACE, fire_frame);
-    ASSERT_GT(fire, 0u);
+    size_t fire_code = 0;
+    ASSERT_GT(find_event(last_, INPUT_KEY_DOWN, KEY_SPACE, fire_code, fire_frame), 0u);
     const uint32_t digest_frame = (fire_frame + DIGEST_FRAMES - 1) / DIGEST_FRAMES * DIGEST_FRAMES;
 
     std::string no_shot = last_;
-    no_shot[fire + 1] = static_cast<char>(KEY_TAB); // a key the play loop ignores
+    no_shot[fire_code] = static_cast<char>(KEY_TAB); // a key the play loop ignores
     std::string more_points = last_;
     more_points[REPLAY_SCORE_OFFSET] = static_cast<char>(more_points[REPLAY_SCORE_OFFSET] + 10);
     const struct {
@@ -211,7 +214,9 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
     std::string wild_rock = changed(last_, WORLD_AT + offsetof(WorldState, rocks), 1);
     wild_rock = changed(wild_rock, FIRST_ROCK_SIZE_AT, 9);
     uint32_t fire_frame = 0;
-    const size_t fire = find_event(last_, INPUT_KEY_DOWN, KEY_SPACE, fire_frame);
+    size_t fire_code = 0;
+    const size_t fire = find_event(last_, INPUT_KEY_DOWN, KEY_SPACE, fire_code, fire_frame);
+    const auto fire_head = static_cast<uint8_t>(last_[fire]);
     const struct {
         const char *name;
         std::string bytes;
@@ -230,9 +235,10 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
         {"generator", changed(last_, GENERATOR_POSITION_AT, LIBC_RANDOM_WORDS),
          "the generator's position is out of range"},
         {"wild_rock", wild_rock, "the starting world holds a value no game leaves"},
-        {"unknown_kind", changed(last_, fire, 7),
+        {"unknown_kind", changed(last_, fire, static_cast<uint8_t>((fire_head & 0xf8) | 7)),
          "an event no game takes at frame " + std::to_string(fire_frame)},
-        {"window_key", changed(changed(last_, fire, INPUT_KEY_DOWN | 1 << 3), fire + 1, KEY_RETURN),
+        {"window_key",
+         changed(changed(last_, fire, static_cast<uint8_t>(fire_head | 1 << 3)), fire_code, KEY_RETURN),
          "an event no game takes at frame " + std::to_string(fire_frame)},
     };
     const ScratchDir scratch;
@@ -314,4 +320,34 @@ TEST_F(KeptReplays, TheProgramVerifiesAReplay)
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.error_output, "orbitshard: damaged.replay: cut short in its header\n");
     EXPECT_FALSE(program_runner::file_exists(scratch.file("stderr.txt")));
+}
+
+// An event's frame is kept exactly at every distance from the last one: in its first byte, and
+// past that in a count that follows.
+TEST(ReplayEvents, EveryDistanceFromTheLastEventIsKept)
+{
+    const InputEvent press = harness::key_down(KEY_RETURN);
+    const struct {
+        uint32_t distance;
+        size_t size;
+    } cases[] = {{0, 2},   {1, 2},   {14, 2},  {15, 3},  {16, 3},  {142, 3},
+                 {143, 4}, {16383 + 15, 4}, {16384 + 15, 5}, {UINT32_MAX - 1, 7}};
+    for (const auto &c : cases) {
+        const uint32_t distance = c.distance;
+        SCOPED_TRACE(distance);
+        uint8_t bytes[REPLAY_EVENT_SIZE_MAX];
+        const size_t size = encode_replay_event(1 + distance, 1, press, bytes);
+        Replay replay{};
+        replay.events = bytes;
+        replay.event_bytes = size;
+        ReplayCursor cursor{0, 1};
+        uint32_t frame = 0;
+        InputEvent event{};
+        ASSERT_TRUE(next_replay_event(replay, cursor, frame, event));
+        EXPECT_EQ(frame, 1 + distance);
+        EXPECT_EQ(event.kind, press.kind);
+        EXPECT_EQ(event.code, press.code);
+        EXPECT_EQ(cursor.next, size);
+        EXPECT_EQ(size, c.size);
+    }
 }
