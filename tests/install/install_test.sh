@@ -530,7 +530,7 @@ check_launcher_home_prefix() {
     rm -rf "$root"
 }
 
-# --help, --version and an unknown option are answered at once, with no display, no HOME and a
+# --help, --version, --verify and an unknown option are answered at once, with no display, no HOME and a
 # game that would fail to start: nothing is made, and the game's status comes back.
 check_launcher_options() {
     root=$work/launcher-options
@@ -554,6 +554,7 @@ check_launcher_options() {
 --help|0|Usage: orbitshard [--window] [--replay FILE]|
 --window --version|0|orbitshard $(sed -n 's/^project(orbitshard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")|
 --bogus|2||orbitshard: unknown option --bogus
+--verify missing.replay|2||orbitshard: missing.replay: No such file or directory
 EOF_OPTIONS
     rm -rf "$root"
 }
