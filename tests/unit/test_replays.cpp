@@ -266,6 +266,25 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
     }
 }
 
+// The replay kept from the same script on the machine that recorded it (x86-64) is the same file
+// byte for byte, and verifies: run on another machine (armel under emulation), this is a replay
+// from one machine checked on another. After a meant change of the rules it is made again by
+// ORBITSHARD_KEPT_REPLAY_OUT=$PWD/tests/replays/first_game.last.replay and this test.
+TEST_F(KeptReplays, AReplayKeptOnAnotherMachineIsTheSameAndVerifies)
+{
+    const std::string kept = SCRIPTS_DIR + "first_game.last.replay";
+    if (const char *out = getenv("ORBITSHARD_KEPT_REPLAY_OUT")) {
+        FILE *file = fopen(out, "wb");
+        ASSERT_NE(file, nullptr) << out;
+        EXPECT_EQ(fwrite(last_.data(), 1, last_.size(), file), last_.size());
+        EXPECT_EQ(fclose(file), 0);
+    }
+    EXPECT_EQ(program_runner::read_file(kept), last_);
+    const Verdict verdict = verify(kept);
+    EXPECT_EQ(verdict.status, REPLAY_AS_CLAIMED) << verdict.out << verdict.err;
+    EXPECT_EQ(verdict.out, kept + ": score 3914, level 4, 455 frames: as claimed\n");
+}
+
 // --replay shows the recorded frames at the recorded pace; F runs four frames a pace, Escape
 // stops.
 TEST_F(KeptReplays, WatchingShowsTheRecordedGame)
