@@ -39,14 +39,20 @@ std::string screen_hash()
     return std::to_string(hash);
 }
 
-// The golden replay `name` played in `dir`: the pictures of each stretch of play, in order.
-std::vector<std::vector<std::string>> play_script(const std::string &name, const ScratchDir &dir)
+// The golden replay `name` played in `dir` (its sessions `times` times over, each loading the
+// saved game the one before left): the pictures of each stretch of play, in order.
+std::vector<std::vector<std::string>> play_script(const std::string &name, const ScratchDir &dir,
+                                                  int times = 1)
 {
-    std::vector<replay::Session> sessions;
+    std::vector<replay::Session> script;
     std::string error;
     EXPECT_TRUE(replay::parse_script(program_runner::read_file(SCRIPTS_DIR + name + ".script"),
-                                     sessions, error))
+                                     script, error))
         << error;
+    std::vector<replay::Session> sessions;
+    for (int i = 0; i < times; i++) {
+        sessions.insert(sessions.end(), script.begin(), script.end());
+    }
     std::vector<std::vector<std::string>> stretches;
     bool in_play = false;
     replay::play(sessions, dir.path(), [&](int, int, bool title) {
@@ -264,6 +270,46 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
         char error[REPLAY_ERROR_SIZE];
         ASSERT_FALSE(read_replay(bytes, size, read, error)) << "cut at " << size;
     }
+}
+
+// A best replay stands until a game beats both it and the high score it began with; the last is
+// always the game just played.
+TEST_F(KeptReplays, TheBestReplayIsReplacedOnlyByAGameThatBeatsIt)
+{
+    auto claiming = [](int32_t points) {
+        std::string bytes = last_;
+        for (int i = 0; i < 4; i++) {
+            bytes[REPLAY_SCORE_OFFSET + i] = static_cast<char>((static_cast<uint32_t>(points) >> (8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        int32_t planted_score;
+        bool replaced;
+    } cases[] = {
+        {"a_worse_best", 10, true},
+        {"a_better_best", 999999, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDir scratch;
+        const std::string planted = claiming(c.planted_score);
+        scratch.write(BEST_REPLAY_NAME, planted);
+        harness::start_afresh();
+        play_script("first_game", scratch);
+        const std::string last = program_runner::read_file(scratch.file(LAST_REPLAY_NAME));
+        EXPECT_TRUE(program_runner::read_file(scratch.file(BEST_REPLAY_NAME)) == (c.replaced ? last : planted));
+    }
+
+    // The same game again, after the saved game of the first: it only equals the high score, so
+    // the best stays the first run's game (which began with another high score).
+    const ScratchDir twice;
+    harness::start_afresh();
+    play_script("first_game", twice, 2);
+    const std::string best = program_runner::read_file(twice.file(BEST_REPLAY_NAME));
+    EXPECT_TRUE(best == last_);
+    EXPECT_FALSE(best == program_runner::read_file(twice.file(LAST_REPLAY_NAME)));
 }
 
 // The replay kept from the same script on the machine that recorded it (x86-64) is the same file
