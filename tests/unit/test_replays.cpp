@@ -40,9 +40,10 @@ std::string screen_hash()
 }
 
 // The golden replay `name` played in `dir` (its sessions `times` times over, each loading the
-// saved game the one before left): the pictures of each stretch of play, in order.
+// saved game the one before left): the pictures of each stretch of play, in order (or only as
+// many empty ones as it had frames, without `pictures`).
 std::vector<std::vector<std::string>> play_script(const std::string &name, const ScratchDir &dir,
-                                                  int times = 1)
+                                                  int times = 1, bool pictures = true)
 {
     std::vector<replay::Session> script;
     std::string error;
@@ -61,7 +62,7 @@ std::vector<std::vector<std::string>> play_script(const std::string &name, const
         }
         in_play = !title;
         if (in_play) {
-            stretches.back().push_back(screen_hash());
+            stretches.back().push_back(pictures ? screen_hash() : "");
         }
     });
     return stretches;
@@ -297,7 +298,7 @@ TEST_F(KeptReplays, TheBestReplayIsReplacedOnlyByAGameThatBeatsIt)
         const std::string planted = claiming(c.planted_score);
         scratch.write(BEST_REPLAY_NAME, planted);
         harness::start_afresh();
-        play_script("first_game", scratch);
+        play_script("first_game", scratch, 1, false);
         const std::string last = program_runner::read_file(scratch.file(LAST_REPLAY_NAME));
         EXPECT_TRUE(program_runner::read_file(scratch.file(BEST_REPLAY_NAME)) == (c.replaced ? last : planted));
     }
@@ -306,7 +307,7 @@ TEST_F(KeptReplays, TheBestReplayIsReplacedOnlyByAGameThatBeatsIt)
     // the best stays the first run's game (which began with another high score).
     const ScratchDir twice;
     harness::start_afresh();
-    play_script("first_game", twice, 2);
+    play_script("first_game", twice, 2, false);
     const std::string best = program_runner::read_file(twice.file(BEST_REPLAY_NAME));
     EXPECT_TRUE(best == last_);
     EXPECT_FALSE(best == program_runner::read_file(twice.file(LAST_REPLAY_NAME)));
@@ -356,7 +357,6 @@ TEST_F(KeptReplays, WatchingShowsTheRecordedGame)
     EXPECT_EQ(harness::delays.size(), recorded.size());
 
     harness::reset();
-    harness::open_screen(16);
     harness::at_frame(1, harness::key_down(KEY_F));
     harness::at_frame(401, harness::key_down(KEY_ESCAPE));
     shown.clear();
