@@ -218,6 +218,7 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
     constexpr size_t GENERATOR_POSITION_AT = FORMAT_AT + 2 + 4 + 4 * LIBC_RANDOM_WORDS;
     constexpr size_t WORLD_AT = GENERATOR_POSITION_AT + 1;
     constexpr size_t FIRST_ROCK_SIZE_AT = WORLD_AT + offsetof(WorldState, rocks) + 4;
+    const std::string wild_banner = changed(last_, WORLD_AT + offsetof(WorldState, banner_text) + 3, 0xff);
     std::string wild_rock = changed(last_, WORLD_AT + offsetof(WorldState, rocks), 1);
     wild_rock = changed(wild_rock, FIRST_ROCK_SIZE_AT, 9);
     uint32_t fire_frame = 0;
@@ -242,6 +243,7 @@ TEST_F(KeptReplays, AFileThatIsNoReplayIsRefusedWithItsReason)
         {"generator", changed(last_, GENERATOR_POSITION_AT, LIBC_RANDOM_WORDS),
          "the generator's position is out of range"},
         {"wild_rock", wild_rock, "the starting world holds a value no game leaves"},
+        {"wild_banner", wild_banner, "the starting world holds a value no game leaves"},
         {"unknown_kind", changed(last_, fire, static_cast<uint8_t>((fire_head & 0xf8) | 7)),
          "an event no game takes at frame " + std::to_string(fire_frame)},
         {"window_key",
