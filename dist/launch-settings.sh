@@ -22,13 +22,20 @@ orbitshard_need_display() {
 }
 
 # orbitshard_answers_at_once [ARGUMENT...]: whether the game's arguments ask it only to print
-# something and end (--help, --version, or an option it does not know, which it refuses), which
-# needs neither a display nor the player's directory. Words after -- are no options.
+# something and end (--help, --version, --verify FILE, or an option it does not know, which it
+# refuses), which needs neither a display nor the player's directory. Words after -- are no
+# options; the word after --replay is its file.
 orbitshard_answers_at_once() {
+    replay_file=
     for argument in "$@"; do
+        if [ -n "$replay_file" ]; then
+            replay_file=
+            continue
+        fi
         case $argument in
             --) return 1 ;;
             --window | -) ;;
+            --replay) replay_file=next ;;
             -*) return 0 ;;
         esac
     done

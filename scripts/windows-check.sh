@@ -51,6 +51,8 @@ EXCLUDED=(
     "DamagedMediaPlayback.WhatTheMixerTakesPlaysWithoutCrashing|writing each damaged file over the last fails under wine (not looked into)"
     "DesktopKeys.F12SavesThePictureUnderANewName|removes the directory it stands in, which Windows refuses"
     "KeysSettings.TheGameReadsTheFileInItsDirectory|$STARTS_THE_GAME"
+    "KeptReplays.TheProgramVerifiesAReplay|$STARTS_THE_GAME"
+    "KeptReplays.AFileThatIsNoReplayIsRefusedWithItsReason|the C library opens a folder with EACCES, not EISDIR"
 )
 
 [ $# -le 1 ] || { echo "usage: $0 [BUILD_DIR]" >&2; exit 2; }

@@ -16,7 +16,6 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 
-#include "platform/libc_random.h"
 
 namespace {
 
@@ -206,16 +205,6 @@ int rename(const char *from, const char *to)
         errno = EISDIR;
     }
     return -1;
-}
-
-void srand(unsigned int seed)
-{
-    libc_random_seed(seed);
-}
-
-int rand(void)
-{
-    return libc_random_next();
 }
 
 } // extern "C"

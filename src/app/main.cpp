@@ -9,6 +9,7 @@
 
 #include "app/keys_settings.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/saved_game.h"
 #include "app/session.h"
 #include "platform/log.h"
@@ -65,6 +66,11 @@ int main(int argc, char **argv)
     if (!command_line.play) {
         return command_line.exit_status;
     }
+    // A check touches no file but the replay and needs no display: its messages go to stderr.
+    if (command_line.verify_path != nullptr) {
+        log_stream = stderr;
+        return verify_replay(command_line.verify_path, stdout, stderr);
+    }
     log_stream = open_log();
     if (log_stream == nullptr) {
         // A read-only directory must not cost the player the game; diagnostics go to stderr.
@@ -73,8 +79,13 @@ int main(int argc, char **argv)
     read_keys_settings(KEYS_FILE_NAME);
     init_media(command_line.in_window);
     SDL_ShowCursor(0);
-    // Every global of the world starts at 0, so the saved game is loaded into a clear world.
-    run_session(STATE_FILE_NAME);
+    int status = 0;
+    if (command_line.watch_path != nullptr) {
+        status = watch_replay(command_line.watch_path, stderr);
+    } else {
+        // Every global of the world starts at 0, so the saved game is loaded into a clear world.
+        run_session(STATE_FILE_NAME);
+    }
     SDL_Quit();
     if (log_stream != stderr) {
         fclose(log_stream);
@@ -84,5 +95,5 @@ int main(int argc, char **argv)
     const int chdir_result = chdir(MENU_DIR);
     (void)chdir_result;
     execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char *>(nullptr));
-    return 0;
+    return status;
 }

@@ -8,7 +8,8 @@ namespace {
 constexpr int USAGE_STATUS = 2; // the usual status of a command line that cannot be read
 const char END_OF_OPTIONS[] = "--";
 
-const char USAGE[] = "Usage: orbitshard [--window]\n"
+const char USAGE[] = "Usage: orbitshard [--window] [--replay FILE]\n"
+                     "       orbitshard --verify FILE\n"
                      "       orbitshard --help | --version\n";
 
 const char HELP[] =
@@ -16,6 +17,11 @@ const char HELP[] =
     "\n"
     "Options:\n"
     "  --window   start in a window instead of full screen\n"
+    "  --replay FILE  watch the game kept in FILE again; F for four times as fast,\n"
+    "             Escape to stop\n"
+    "  --verify FILE  check the game kept in FILE without a window: prints its score,\n"
+    "             level and frames; exits 0 when it ends as claimed, 1 when it does\n"
+    "             not, 2 when FILE is no replay\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -38,7 +44,9 @@ const char HELP[] =
     "  F12        screenshot: saved as orbitshard-0001.bmp and on, never over another\n"
     "\n"
     "The game reads its media from ./data and keeps stderr.txt and its saved game,\n"
-    "orbitshard-state.dat, in the current directory.\n";
+    "orbitshard-state.dat, in the current directory, and beside it the replays of\n"
+    "the last game played, orbitshard-last.replay, and of the best,\n"
+    "orbitshard-best.replay.\n";
 
 const char VERSION_LINE[] = "orbitshard " ORBITSHARD_VERSION "\n";
 
@@ -47,11 +55,18 @@ bool is_option(const char *word)
     return word[0] == '-' && word[1] != '\0';
 }
 
+CommandLine refuse(FILE *err, const char *format, const char *word)
+{
+    fprintf(err, format, word);
+    fputs(USAGE, err);
+    return CommandLine{false, false, USAGE_STATUS, nullptr, nullptr};
+}
+
 } // namespace
 
 CommandLine read_command_line(int argc, const char *const *argv, FILE *out, FILE *err)
 {
-    CommandLine line{true, false, 0};
+    CommandLine line{true, false, 0, nullptr, nullptr};
     for (int i = 1; i < argc; i++) {
         const char *word = argv[i];
         if (strcmp(word, END_OF_OPTIONS) == 0) {
@@ -62,18 +77,26 @@ CommandLine read_command_line(int argc, const char *const *argv, FILE *out, FILE
         }
         if (strcmp(word, "--window") == 0) {
             line.in_window = true;
+        } else if (strcmp(word, "--replay") == 0 || strcmp(word, "--verify") == 0) {
+            if (i + 1 == argc) {
+                return refuse(err, "orbitshard: %s needs the replay's file\n", word);
+            }
+            const char *&path = strcmp(word, "--replay") == 0 ? line.watch_path : line.verify_path;
+            path = argv[++i];
         } else if (strcmp(word, "--help") == 0) {
             fputs(USAGE, out);
             fputs(HELP, out);
-            return CommandLine{false, false, 0};
+            return CommandLine{false, false, 0, nullptr, nullptr};
         } else if (strcmp(word, "--version") == 0) {
             fputs(VERSION_LINE, out);
-            return CommandLine{false, false, 0};
+            return CommandLine{false, false, 0, nullptr, nullptr};
         } else {
-            fprintf(err, "orbitshard: unknown option %s\n", word);
-            fputs(USAGE, err);
-            return CommandLine{false, false, USAGE_STATUS};
+            return refuse(err, "orbitshard: unknown option %s\n", word);
         }
+    }
+    if (line.watch_path != nullptr && line.verify_path != nullptr) {
+        return refuse(err, "orbitshard: %s: a replay is watched or verified, not both\n",
+                      "--replay and --verify");
     }
     return line;
 }

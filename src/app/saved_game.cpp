@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/saved_game.h"
 
+#include "app/file_care.h"
+
 #include "base/int_math.h"
+#include "base/little_endian.h"
 #include "base/screen_size.h"
 #include "base/trig.h"
 #include "loop/save_notice.h"
@@ -30,27 +30,11 @@ const char HEADER_LINE[] = "Orbitshard State File\n";
 const char VERSION[] = "2001.12.01e";
 const char UPDATE_NOTICE[] = "Orbitshard state file format has been updated.\n"
                              "Old game state is unreadable.  Sorry!\n";
-// Each save's own temporary beside the file, the X's made unique by mkstemp.
-const char TEMP_SUFFIX[] = ".tmp-XXXXXX";
-constexpr size_t TEMP_UNIQUE_CHARS = 6;
-// The one temporary name of earlier versions, and the age past which a temporary is a leftover:
-// no save lasts that long.
-const char OLD_TEMP_SUFFIX[] = ".tmp";
-constexpr time_t STALE_TEMPORARY_S = 600;
-const char LOCK_SUFFIX[] = ".lock";
 const char SAVE_FAILED[] = "Saving the game failed: %s: %s\n";
 const char SAVING_UNLOCKED[] = "Saving the game without its lock: %s: %s\n";
-const char LOCK_BUSY[] = "held by another copy of the game";
-const char LOCK_NOT_A_FILE[] = "not a regular file";
-constexpr mode_t FILE_MODE = 0644; // less the umask, as any file the game creates
-// A copy stuck in its save (stopped, or in the sync of a failing disk) is waited for this long
-// at most, so that no other copy's save or quit hangs on it: 50 tries 20 ms apart.
-constexpr int LOCK_TRIES = 50;
-constexpr long LOCK_RETRY_NS = 20L * 1000 * 1000;
 constexpr int REPORT_SIZE = 512;
 
 constexpr int LINE_BUFFER_SIZE = 256;
-constexpr int PATH_BUFFER_SIZE = 256;
 constexpr int END_OF_FILE_BYTE = -1;
 constexpr size_t FIELD_SIZE = 4;
 constexpr size_t SHOT_FIELDS = 5;
@@ -82,28 +66,6 @@ static_assert(ROCKS_OFFSET == 127 && SPARKS_OFFSET == 1327 && FILE_SIZE == 1827,
 // --- Ranges a loaded world is brought into (see make_state_sane).
 constexpr int32_t FLAG_MAX = 1;
 constexpr int32_t BYTE_MAX = 255;
-
-// --- Little-endian 32-bit fields, byte by byte, whatever the machine's own order.
-
-void put_le32(uint8_t *out, int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    out[0] = static_cast<uint8_t>(bits & 0xff);
-    out[1] = static_cast<uint8_t>((bits >> 8) & 0xff);
-    out[2] = static_cast<uint8_t>((bits >> 16) & 0xff);
-    out[3] = static_cast<uint8_t>((bits >> 24) & 0xff);
-}
-
-int32_t get_le32(const uint8_t *in)
-{
-    const uint32_t bits = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-                          static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-    // Two's complement spelt out: a plain conversion of a value above INT32_MAX is not portable.
-    if (bits <= static_cast<uint32_t>(INT32_MAX)) {
-        return static_cast<int32_t>(bits);
-    }
-    return -static_cast<int32_t>(~bits) - 1;
-}
 
 // Each record's fields in the order they lie in the file; save and load share these lists.
 template <typename Visit> void visit_fields(Shot &shot, Visit visit)
@@ -249,66 +211,6 @@ void make_moving_sane(int32_t &x, int32_t &y, int32_t &vx, int32_t &vy)
     vy = clamp(vy, -SPEED_MAX, SPEED_MAX);
 }
 
-// A damaged or edited file must not crash the game or lead it outside its tables. Every value
-// a game leaves between frames is kept (short of the absurd: a speed of a screen or more per
-// frame, which has drifted its position off the field, or a score within 50 of the 32-bit
-// limit); anything else is brought into range:
-// - flags (resume_available, ship_active) 0..1, lives and level 0..255, respawn_timer 0..100,
-//   each clamped (so the -1 of a byte past the end of the file becomes 0);
-// - score and high_score clamped to 0..SCORE_MAX;
-// - positions wrapped into the field (ship 0..5119 x 0..3839, the rest 0..319 x 0..239),
-//   headings wrapped into 0..359: the same place and direction on the wrap-around field;
-// - every velocity clamped to -SPEED_MAX..SPEED_MAX;
-// - a rock in use (active not 0) gets active 1, size 1..4, spin -3..2, insets 0..2 and vertex
-//   k's angle 60k..60k+39, each clamped; a shot still moving (life 0 or more) has its life
-//   clamped to at most 30, a spark in use (life above 0) to at most 16.
-// Free slots are never read by the game until they are filled afresh, so their stale fields
-// are left exactly as stored.
-void make_state_sane()
-{
-    resume_available = clamp(resume_available, 0, FLAG_MAX);
-    lives = clamp(lives, 0, BYTE_MAX);
-    level = clamp(level, 0, BYTE_MAX);
-    ship_active = clamp(ship_active, 0, FLAG_MAX);
-    respawn_timer = clamp(respawn_timer, 0, GAME_OVER_FRAMES);
-    score = clamp(score, 0, SCORE_MAX);
-    high_score = clamp(high_score, 0, SCORE_MAX);
-    ship_x = wrap(ship_x, SHIP_SPAN_X);
-    ship_y = wrap(ship_y, SHIP_SPAN_Y);
-    ship_vx = clamp(ship_vx, -SPEED_MAX, SPEED_MAX);
-    ship_vy = clamp(ship_vy, -SPEED_MAX, SPEED_MAX);
-    ship_heading = wrap(ship_heading, FULL_TURN);
-
-    for (Shot &shot : shots) {
-        if (shot.life >= 0) {
-            shot.life = clamp(shot.life, 0, SHOT_LIFE);
-            make_moving_sane(shot.x, shot.y, shot.vx, shot.vy);
-        }
-    }
-    for (Rock &rock : rocks) {
-        if (rock.active == 0) {
-            continue;
-        }
-        rock.active = 1;
-        rock.size = clamp(rock.size, ROCK_SIZE_MIN, ROCK_SIZE_MAX);
-        make_moving_sane(rock.x, rock.y, rock.vx, rock.vy);
-        rock.heading = wrap(rock.heading, FULL_TURN);
-        rock.spin = clamp(rock.spin, ROCK_SPIN_MIN, ROCK_SPIN_MIN + ROCK_SPINS - 1);
-        for (int k = 0; k < OUTLINE_POINTS; k++) {
-            OutlinePoint &point = rock.outline[k];
-            point.inset = clamp(point.inset, 0, OUTLINE_INSETS - 1);
-            point.angle =
-                clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD - 1);
-        }
-    }
-    for (Spark &spark : sparks) {
-        if (spark.life > 0) {
-            spark.life = clamp(spark.life, 1, SPARK_LIFE);
-            make_moving_sane(spark.x, spark.y, spark.vx, spark.vy);
-        }
-    }
-}
-
 void read_state(FILE *file)
 {
     for (int32_t *field : BYTE_FIELDS) {
@@ -381,106 +283,6 @@ void report_unlocked(const char *lock_path, const char *reason)
     report_once(last_unlocked, line, line);
 }
 
-// The directory part of `path` in `dir` ("." for a bare name); returns the name after it.
-const char *split_directory(const char *path, char (&dir)[PATH_BUFFER_SIZE])
-{
-    const char *slash = strrchr(path, '/');
-    if (slash == nullptr) {
-        snprintf(dir, sizeof dir, ".");
-        return path;
-    }
-    const int length = slash == path ? 1 : static_cast<int>(slash - path);
-    snprintf(dir, sizeof dir, "%.*s", length, path);
-    return slash + 1;
-}
-
-// Flushes the directory entry of a rename to the disk, so that a power cut cannot bring the old
-// file back. The new file is in place by now whatever this achieves, so nothing is reported.
-void sync_directory_of(const char *path)
-{
-    char dir[PATH_BUFFER_SIZE];
-    split_directory(path, dir);
-    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        const int synced = fsync(fd);
-        (void)synced;
-        close(fd);
-    }
-}
-
-// Whether `candidate` is a temporary's name beside the saved game `name`: a save's own, or the
-// fixed one of earlier versions.
-bool temporary_name(const char *candidate, const char *name)
-{
-    const size_t name_length = strlen(name);
-    if (strncmp(candidate, name, name_length) != 0) {
-        return false;
-    }
-    const char *suffix = candidate + name_length;
-    const size_t prefix_length = sizeof TEMP_SUFFIX - 1 - TEMP_UNIQUE_CHARS;
-    return (strlen(suffix) == sizeof TEMP_SUFFIX - 1 && strncmp(suffix, TEMP_SUFFIX, prefix_length) == 0) ||
-           strcmp(suffix, OLD_TEMP_SUFFIX) == 0;
-}
-
-// A save killed between its temporary's creation and its rename leaves the temporary behind.
-// Called under the lock: a regular file under a temporary's name older than any save lasts is
-// such a leftover, and removed; a younger one may be a save's without the lock, still writing.
-void remove_stale_temporaries(const char *path)
-{
-    char dir_path[PATH_BUFFER_SIZE];
-    const char *name = split_directory(path, dir_path);
-    DIR *dir = opendir(dir_path);
-    if (dir == nullptr) {
-        return;
-    }
-    const time_t now = time(nullptr);
-    for (const dirent *entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
-        struct stat status {};
-        if (temporary_name(entry->d_name, name) &&
-            fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && now - status.st_mtime > STALE_TEMPORARY_S) {
-            unlinkat(dirfd(dir), entry->d_name, 0);
-        }
-    }
-    closedir(dir);
-}
-
-// The lock every copy of the game takes around its save, or -1 when this save goes on without it,
-// the reason said once: a lock file that is no regular file of its own (a directory, a link, a
-// socket) or cannot be opened, a file system that cannot lock, or a copy that has held the lock
-// for about a second (stopped, or stuck in a failing disk's sync), which must not hang this one.
-// The lock is released when the descriptor is closed, or by the system when the process ends.
-int take_lock(const char *lock_path)
-{
-    const int fd = open(lock_path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE);
-    if (fd < 0) {
-        report_unlocked(lock_path, strerror(errno));
-        return -1;
-    }
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        report_unlocked(lock_path, LOCK_NOT_A_FILE);
-        return -1;
-    }
-    for (int tries = 1; flock(fd, LOCK_EX | LOCK_NB) != 0; tries++) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            report_unlocked(lock_path, strerror(errno));
-            close(fd);
-            return -1;
-        }
-        if (tries == LOCK_TRIES) {
-            report_unlocked(lock_path, LOCK_BUSY);
-            close(fd);
-            return -1;
-        }
-        const timespec pause{0, LOCK_RETRY_NS};
-        nanosleep(&pause, nullptr);
-    }
-    last_unlocked[0] = '\0';
-    return fd;
-}
-
 // Another copy of the game may have saved a higher score since this one loaded: the larger of
 // the two is kept. Only a complete field of a file of this version counts, in range as a load
 // would bring it. False, with errno, where a saved game is there but cannot be opened or read:
@@ -508,28 +310,12 @@ bool keep_larger_high_score(const char *path)
     return !read_failed;
 }
 
-bool write_all(int fd, const uint8_t *bytes, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t written = pwrite(fd, bytes, size, offset);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-        offset += written;
-    }
-    return true;
-}
-
 // The saved game written to the temporary, flushed to the disk. The high score saved by another
 // copy meanwhile is read again last, right before the rename, so that without the lock too the
 // window in which two copies can cross is as narrow as it can be; a larger one is written over
 // this copy's. False, with errno and `failed` set to the file that failed.
-bool write_temporary(int fd, const char *path, const char *temp_path, const char *&failed)
+bool write_temporary(int fd, const char *path, const char *temp_path, const char *&failed,
+                     const void *)
 {
     uint8_t image[FILE_SIZE];
     encode_state(image);
@@ -549,65 +335,67 @@ bool write_temporary(int fd, const char *path, const char *temp_path, const char
     return true;
 }
 
-// This save's own temporary: `temp_path`'s X's replaced by a name no file has, made from the
-// process's id and a count (so that no two copies, nor two saves of one, share it), created
-// exclusively with the mode of any file the game creates: the system takes the umask off, as
-// for every other file (mkstemp's 0600 and a chmod by the umask would need the umask read, and
-// the browser's C library reports 0777 while applying none). -1, with errno, when that fails.
-int create_temporary(char *temp_path)
-{
-    static unsigned long saves_made;
-    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    constexpr unsigned long BASE = sizeof digits - 1;
-    constexpr int NAMES_TRIED = 100;
-    char *unique = temp_path + strlen(temp_path) - TEMP_UNIQUE_CHARS;
-    for (int tries = 0; tries < NAMES_TRIED; tries++) {
-        unsigned long name = static_cast<unsigned long>(getpid()) * 7919UL + saves_made++;
-        for (size_t i = 0; i < TEMP_UNIQUE_CHARS; i++) {
-            unique[i] = digits[name % BASE];
-            name /= BASE;
-        }
-        const int fd = open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-// The whole write: this save's own temporary (`temp_path`, its X's replaced) beside `path`,
-// written completely and flushed, renamed over `path`, then the directory flushed. Returns null
-// when done; otherwise the name of the file that failed, with errno telling why, and the
-// temporary removed.
-const char *replace_file(const char *path, char *temp_path)
-{
-    const int fd = create_temporary(temp_path);
-    if (fd < 0) {
-        return path;
-    }
-    const char *failed = temp_path;
-    if (write_temporary(fd, path, temp_path, failed)) {
-        failed = nullptr;
-    }
-    int failure = errno;
-    if (close(fd) != 0 && failed == nullptr) {
-        failed = temp_path;
-        failure = errno;
-    }
-    if (failed == nullptr && rename(temp_path, path) != 0) {
-        failed = path;
-        failure = errno;
-    }
-    if (failed != nullptr) {
-        unlink(temp_path);
-        errno = failure;
-        return failed;
-    }
-    sync_directory_of(path);
-    return nullptr;
-}
-
 } // namespace
+
+// A damaged or edited file must not crash the game or lead it outside its tables. Every value
+// a game leaves between frames is kept (short of the absurd: a speed of a screen or more per
+// frame, which has drifted its position off the field, or a score within 50 of the 32-bit
+// limit); anything else is brought into range:
+// - flags (resume_available, ship_active) 0..1, lives and level 0..255, respawn_timer 0..100,
+//   each clamped (so the -1 of a byte past the end of the file becomes 0);
+// - score and high_score clamped to 0..SCORE_MAX;
+// - positions wrapped into the field (ship 0..5119 x 0..3839, the rest 0..319 x 0..239),
+//   headings wrapped into 0..359: the same place and direction on the wrap-around field;
+// - every velocity clamped to -SPEED_MAX..SPEED_MAX;
+// - a rock in use (active not 0) gets active 1, size 1..4, spin -3..2, insets 0..2 and vertex
+//   k's angle 60k..60k+39, each clamped; a shot still moving (life 0 or more) has its life
+//   clamped to at most 30, a spark in use (life above 0) to at most 16.
+// Free slots are never read by the game until they are filled afresh, so their stale fields
+// are left exactly as stored.
+void make_state_sane()
+{
+    resume_available = clamp(resume_available, 0, FLAG_MAX);
+    lives = clamp(lives, 0, BYTE_MAX);
+    level = clamp(level, 0, BYTE_MAX);
+    ship_active = clamp(ship_active, 0, FLAG_MAX);
+    respawn_timer = clamp(respawn_timer, 0, GAME_OVER_FRAMES);
+    score = clamp(score, 0, SCORE_MAX);
+    high_score = clamp(high_score, 0, SCORE_MAX);
+    ship_x = wrap(ship_x, SHIP_SPAN_X);
+    ship_y = wrap(ship_y, SHIP_SPAN_Y);
+    ship_vx = clamp(ship_vx, -SPEED_MAX, SPEED_MAX);
+    ship_vy = clamp(ship_vy, -SPEED_MAX, SPEED_MAX);
+    ship_heading = wrap(ship_heading, FULL_TURN);
+
+    for (Shot &shot : shots) {
+        if (shot.life >= 0) {
+            shot.life = clamp(shot.life, 0, SHOT_LIFE);
+            make_moving_sane(shot.x, shot.y, shot.vx, shot.vy);
+        }
+    }
+    for (Rock &rock : rocks) {
+        if (rock.active == 0) {
+            continue;
+        }
+        rock.active = 1;
+        rock.size = clamp(rock.size, ROCK_SIZE_MIN, ROCK_SIZE_MAX);
+        make_moving_sane(rock.x, rock.y, rock.vx, rock.vy);
+        rock.heading = wrap(rock.heading, FULL_TURN);
+        rock.spin = clamp(rock.spin, ROCK_SPIN_MIN, ROCK_SPIN_MIN + ROCK_SPINS - 1);
+        for (int k = 0; k < OUTLINE_POINTS; k++) {
+            OutlinePoint &point = rock.outline[k];
+            point.inset = clamp(point.inset, 0, OUTLINE_INSETS - 1);
+            point.angle =
+                clamp(point.angle, VERTEX_SPACING * k, VERTEX_SPACING * k + VERTEX_SPREAD - 1);
+        }
+    }
+    for (Spark &spark : sparks) {
+        if (spark.life > 0) {
+            spark.life = clamp(spark.life, 1, SPARK_LIFE);
+            make_moving_sane(spark.x, spark.y, spark.vx, spark.vy);
+        }
+    }
+}
 
 void load_saved_game(const char *path)
 {
@@ -642,12 +430,16 @@ void save_saved_game(const char *path)
         report_save_failure(path);
         return;
     }
-    const int lock = take_lock(lock_path);
+    const char *unlocked_reason = nullptr;
+    const int lock = take_lock(lock_path, unlocked_reason);
     if (lock >= 0) {
+        last_unlocked[0] = '\0';
         remove_stale_temporaries(path);
+    } else {
+        report_unlocked(lock_path, unlocked_reason);
     }
     fetch_saved_game(path);
-    const char *failed = replace_file(path, temp_path);
+    const char *failed = replace_file(path, temp_path, write_temporary, nullptr);
     if (failed != nullptr) {
         report_save_failure(failed);
     } else {

@@ -15,6 +15,10 @@ constexpr int32_t SCORE_MAX = INT32_MAX - ROCK_POINTS_MAX;
 // velocity sums of a breaking rock all stay far inside 32 bits.
 constexpr int32_t SPEED_MAX = 1 << 24;
 
+// Brings every value of the world a game could not have left into range (the ranges are listed
+// where it is defined); a value a game leaves between frames is kept.
+void make_state_sane();
+
 // Restores the saved game from `path` (silently nothing when it is missing or no regular file).
 void load_saved_game(const char *path);
 // Writes the saved game to `path`, keeping any earlier file until the new one is complete, and

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int DEGREE = 31;         // words of state
+constexpr int DEGREE = LIBC_RANDOM_WORDS;
 constexpr int SEPARATION = 3;      // the nearer tap
 constexpr int DISCARDED = 10 * DEGREE;
 constexpr int64_t MODULUS = 2147483647; // 2^31 - 1, the seeding's multiplicative generator
@@ -18,6 +18,7 @@ constexpr int64_t REMAINDER = MODULUS % MULTIPLIER;  // 2836
 uint32_t ring[DEGREE]; // the last 31 words, the oldest at `oldest`
 int oldest;
 bool seeded;
+unsigned int last_seed = 1;
 
 uint32_t next_word()
 {
@@ -32,6 +33,7 @@ uint32_t next_word()
 
 void libc_random_seed(unsigned int seed)
 {
+    last_seed = seed;
     if (seed == 0) {
         seed = 1;
     }
@@ -68,10 +70,37 @@ void libc_random_seed(unsigned int seed)
     seeded = true;
 }
 
+unsigned int libc_random_last_seed()
+{
+    return last_seed;
+}
+
 int libc_random_next()
 {
     if (!seeded) {
         libc_random_seed(1);
     }
     return static_cast<int>(next_word() >> 1);
+}
+
+LibcRandomState libc_random_state()
+{
+    if (!seeded) {
+        libc_random_seed(1);
+    }
+    LibcRandomState state{};
+    for (int i = 0; i < DEGREE; i++) {
+        state.ring[i] = ring[i];
+    }
+    state.oldest = oldest;
+    return state;
+}
+
+void libc_random_restore(const LibcRandomState &state)
+{
+    for (int i = 0; i < DEGREE; i++) {
+        ring[i] = state.ring[i];
+    }
+    oldest = state.oldest >= 0 && state.oldest < DEGREE ? state.oldest : 0;
+    seeded = true;
 }

@@ -3,14 +3,29 @@
 // compatibility library's pads, and its picture kept to whole pixels.
 #include <SDL.h>
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
 
+#include "platform/libc_random.h"
 #include "platform/pad_map.h"
 #include "platform/platform.h"
+
+// The C library's own rand() draws the same numbers (test_libc_random shows it) but keeps where
+// it stands out of reach; the game's replays start a game where the generator stood.
+extern "C" void srand(unsigned int seed) noexcept
+{
+    libc_random_seed(seed);
+}
+
+extern "C" int rand(void) noexcept
+{
+    return libc_random_next();
+}
 
 // Copies of the program share the saved game's file itself, under its own lock.
 void fetch_saved_game(const char *)

@@ -7,10 +7,19 @@
 
 #include "world/world.h"
 
+// The rules' version, which a kept replay names: raised with every change that makes a game play
+// otherwise from the same start and input (one that re-records the golden replays), so that a
+// replay of older rules is told apart from one whose game went differently.
+constexpr int32_t RULES_VERSION = 1;
+
 // --- Spawning, scoring and levels (spawning.cpp, scoring.cpp).
 
 constexpr int32_t EXTRA_LIFE_POINTS = 10000; // a ship more each time the score passes a multiple
 constexpr int32_t MAX_LEVEL_ROCKS = 10;      // a level starts with level + 1 rocks, at most this
+
+// The banners the rules write: a new level's (with its number) and an extra life's.
+constexpr char LEVEL_BANNER[] = "LEVEL %d";
+constexpr char EXTRA_LIFE_BANNER[] = "EXTRA LIFE";
 
 void new_game();
 // The ship back at the centre of the screen, nose up, at rest and in play.

@@ -51,7 +51,7 @@ void award_points(int32_t points)
     const int64_t total = static_cast<int64_t>(score) + points;
     if (score / EXTRA_LIFE_POINTS < total / EXTRA_LIFE_POINTS) {
         lives = saturating_add(lives, 1);
-        snprintf(banner_text, sizeof banner_text, "%s", "EXTRA LIFE");
+        snprintf(banner_text, sizeof banner_text, "%s", EXTRA_LIFE_BANNER);
         banner_timer = BANNER_FRAMES;
         play_effect(EXTRA_LIFE);
     }

@@ -71,7 +71,7 @@ void start_level()
                    (d % LEVEL_SPEEDS_X) * LEVEL_SPEED_STEP_X + LEVEL_SLOWEST_X,
                    e % LEVEL_SPEEDS_Y + LEVEL_SLOWEST_Y, f % LEVEL_SIZES + LEVEL_SMALLEST);
     }
-    snprintf(banner_text, sizeof banner_text, "LEVEL %d", static_cast<int>(level));
+    snprintf(banner_text, sizeof banner_text, LEVEL_BANNER, static_cast<int>(level));
     banner_timer = BANNER_FRAMES;
 }
 

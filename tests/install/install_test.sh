@@ -531,7 +531,7 @@ check_launcher_home_prefix() {
     rm -rf "$root"
 }
 
-# --help, --version and an unknown option are answered at once, with no display, no HOME and a
+# --help, --version, --verify and an unknown option are answered at once, with no display, no HOME and a
 # game that would fail to start: nothing is made, and the game's status comes back.
 check_launcher_options() {
     root=$work/launcher-options
@@ -552,9 +552,10 @@ check_launcher_options() {
         left=$(cd "$root" && find . -mindepth 1 ! -path './prefix*' ! -name manifest\* ! -name out ! -name err)
         [ -z "$left" ] || fail "$arguments: left behind: $left"
     done <<EOF_OPTIONS
---help|0|Usage: orbitshard [--window]|
+--help|0|Usage: orbitshard [--window] [--replay FILE]|
 --window --version|0|orbitshard $(sed -n 's/^project(orbitshard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")|
 --bogus|2||orbitshard: unknown option --bogus
+--verify missing.replay|2||orbitshard: missing.replay: No such file or directory
 EOF_OPTIONS
     rm -rf "$root"
 }

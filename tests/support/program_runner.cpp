@@ -373,6 +373,29 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
+CaughtStream::CaughtStream() : file_(fopen(dir_.file("caught").c_str(), "wb"))
+{
+    if (file_ == nullptr) {
+        throw std::runtime_error("cannot write in " + dir_.path());
+    }
+}
+
+CaughtStream::~CaughtStream()
+{
+    if (file_ != nullptr) {
+        fclose(file_);
+    }
+}
+
+std::string CaughtStream::text()
+{
+    if (file_ != nullptr) {
+        fclose(file_);
+        file_ = nullptr;
+    }
+    return read_file(dir_.file("caught"));
+}
+
 std::string saved_game_of_world(const ScratchDir &dir)
 {
     const std::string made = dir.file("made.dat");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,24 @@ public:
 
 private:
     std::string path_;
+};
+
+// A stream whose text a test reads back: a file in a scratch directory of its own (not every C
+// library has open_memstream).
+class CaughtStream {
+public:
+    CaughtStream();
+    ~CaughtStream();
+    CaughtStream(const CaughtStream &) = delete;
+    CaughtStream &operator=(const CaughtStream &) = delete;
+
+    FILE *stream() const { return file_; }
+    // Closes the stream and gives what was written to it.
+    std::string text();
+
+private:
+    ScratchDir dir_;
+    FILE *file_;
 };
 
 struct Outcome {

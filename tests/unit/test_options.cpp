@@ -40,7 +40,9 @@ Read read_words(std::vector<const char *> words)
     return read;
 }
 
-const char USAGE[] = "Usage: orbitshard [--window]\n       orbitshard --help | --version\n";
+const char USAGE[] = "Usage: orbitshard [--window] [--replay FILE]\n"
+                     "       orbitshard --verify FILE\n"
+                     "       orbitshard --help | --version\n";
 
 } // namespace
 
@@ -85,6 +87,12 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsEndAtOnce)
         {{"--bogus"}, 2, "", std::string("orbitshard: unknown option --bogus\n") + USAGE},
         {{"--window", "-f", "--help"}, 2, "", std::string("orbitshard: unknown option -f\n") + USAGE},
         {{"--windows"}, 2, "", std::string("orbitshard: unknown option --windows\n") + USAGE},
+        {{"--replay"}, 2, "", std::string("orbitshard: --replay needs the replay's file\n") + USAGE},
+        {{"--window", "--verify"}, 2, "",
+         std::string("orbitshard: --verify needs the replay's file\n") + USAGE},
+        {{"--replay", "a", "--verify", "b"}, 2, "",
+         std::string("orbitshard: --replay and --verify: a replay is watched or verified, not "
+                     "both\n") + USAGE},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words[0]);
@@ -100,13 +108,40 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsEndAtOnce)
     }
 }
 
+// The word after --replay or --verify is its file, even one that looks like an option.
+TEST(CommandLine, AReplayIsWatchedOrVerifiedFromTheWordAfterItsOption)
+{
+    const struct {
+        std::vector<const char *> words;
+        const char *watch;
+        const char *verify;
+        bool in_window;
+    } cases[] = {
+        {{"--replay", "best.replay"}, "best.replay", nullptr, false},
+        {{"--window", "--replay", "--help"}, "--help", nullptr, true},
+        {{"--verify", "-", "x"}, nullptr, "-", false},
+        {{"--replay", "a", "--replay", "b"}, "b", nullptr, false},
+        {{"--", "--verify", "x"}, nullptr, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.back());
+        const Read read = read_words(c.words);
+        EXPECT_TRUE(read.line.play);
+        EXPECT_EQ(read.line.in_window, c.in_window);
+        EXPECT_STREQ(read.line.watch_path, c.watch);
+        EXPECT_STREQ(read.line.verify_path, c.verify);
+        EXPECT_EQ(read.out + read.err, "");
+    }
+}
+
 // The help names every option and every key the game answers to.
 TEST(CommandLine, HelpNamesTheOptionsAndTheControls)
 {
     const std::string help = read_words({"--help"}).out;
     for (const char *name : {"--window", "--help", "--version", "Space", "Escape", "Left", "Right",
                              "Up", "Shift", "Alt+Enter", "\n  A ", "\n  X ", "stderr.txt",
-                             "orbitshard-state.dat"}) {
+                             "orbitshard-state.dat", "--replay FILE", "--verify FILE",
+                             "orbitshard-last.replay", "orbitshard-best.replay"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name << " is missing from:\n" << help;
     }
 }

@@ -119,7 +119,7 @@ TEST(Startup, HelpVersionAndUnknownOptionsEndBeforeAnythingStarts)
         std::string output_start;
         std::string error_start;
     } cases[] = {
-        {{"--help"}, 0, "Usage: orbitshard [--window]\n", ""},
+        {{"--help"}, 0, "Usage: orbitshard [--window] [--replay FILE]\n", ""},
         {{"--version"}, 0, "orbitshard " ORBITSHARD_TEST_VERSION "\n", ""},
         {{"--window", "--fullscreen"}, 2, "", "orbitshard: unknown option --fullscreen\nUsage: "},
     };
