@@ -2,6 +2,9 @@
 #include "loop/controls.h"
 
 #include "platform/buttons.h"
+#include "platform/display.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -105,6 +108,23 @@ bool find_action(const InputEvent &event, uint8_t loop, Action &action)
             }
         }
         return false;
+    default:
+        return false;
+    }
+}
+
+bool take_desktop_action(Action action)
+{
+    switch (action) {
+    case ACTION_FULL_SCREEN:
+        switch_full_screen();
+        return true;
+    case ACTION_MUTE:
+        switch_mute();
+        return true;
+    case ACTION_SCREENSHOT:
+        save_screenshot();
+        return true;
     default:
         return false;
     }

@@ -64,4 +64,8 @@ uint8_t alt_keys_of(Action action);
 // wants Alt (Alt+Enter), else the key's own.
 bool find_action(const InputEvent &event, uint8_t loop, Action &action);
 
+// A press of an action both loops take alike, of the desktop's rather than the game's (full
+// screen, mute, a screenshot): taken, and true; false for any other action.
+bool take_desktop_action(Action action);
+
 #endif

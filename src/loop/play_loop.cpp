@@ -11,7 +11,6 @@
 #include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "platform/window.h"
 #include "world/rules.h"
 #include "world/world.h"
 
@@ -78,19 +77,11 @@ void press(Action action, PlayState &play)
     case ACTION_RESPAWN:
         play.force_respawn = 1;
         break;
-    case ACTION_FULL_SCREEN:
-        switch_full_screen();
-        break;
     case ACTION_PAUSE:
         switch_pause(play);
         break;
-    case ACTION_MUTE:
-        switch_mute();
-        break;
-    case ACTION_SCREENSHOT:
-        save_screenshot();
-        break;
-    default: // the title screen's
+    default: // the desktop's, or the title screen's
+        take_desktop_action(action);
         break;
     }
 }

@@ -16,8 +16,6 @@
 #include "platform/input.h"
 #include "platform/pacing.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
-#include "platform/window.h"
 #include "world/world.h"
 
 int32_t save_notice_frames;
@@ -159,16 +157,8 @@ void choose(Action action, TitleState &title)
             title.leave = 1;
         }
         break;
-    case ACTION_FULL_SCREEN:
-        switch_full_screen();
-        break;
-    case ACTION_MUTE:
-        switch_mute();
-        break;
-    case ACTION_SCREENSHOT:
-        save_screenshot();
-        break;
-    default: // play's
+    default: // the desktop's, or play's
+        take_desktop_action(action);
         break;
     }
 }
