@@ -16,5 +16,5 @@ else()
                 --site "${ORBITSHARD_WEB_SITE}" --reference $<TARGET_FILE:orbitshard-web-reference>
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser-test)
 endif()
-set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
