@@ -291,11 +291,15 @@ bool playback_source(InputEvent &event, InputContext)
             return true;
         }
     }
-    if (playback.has_next && playback.next_frame == playback.frame) {
-        event = playback.next;
+    while (playback.has_next && playback.next_frame == playback.frame) {
+        const InputEvent recorded = playback.next;
         playback.has_next =
             next_replay_event(playback.replay, playback.cursor, playback.next_frame, playback.next);
-        return true;
+        // Only what a recording holds reaches the game: a file's full-screen or picture key
+        // would act on the watcher's desktop, or write pictures during a check.
+        if (record_form(recorded, event)) {
+            return true;
+        }
     }
     const uint32_t frame = playback.frame;
     if (frame % DIGEST_FRAMES == 0 && frame <= playback.replay.frames &&

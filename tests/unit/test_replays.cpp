@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +191,29 @@ TEST_F(KeptReplays, AChangedInputOrClaimedScoreIsNamed)
         ASSERT_GE(verdict.out.size(), c.ending.size()) << verdict.out;
         EXPECT_EQ(verdict.out.substr(verdict.out.size() - c.ending.size()), c.ending);
     }
+}
+
+// A file's picture key is no part of a game: a check plays on as if it were not there, and
+// writes no picture where it runs.
+TEST_F(KeptReplays, ADesktopKeyInAFileActsOnNothing)
+{
+    uint32_t fire_frame = 0;
+    size_t fire_code = 0;
+    ASSERT_GT(find_event(last_, INPUT_KEY_DOWN, KEY_SPACE, fire_code, fire_frame), 0u);
+    std::string picture_key = last_;
+    picture_key[fire_code] = static_cast<char>(KEY_F12);
+    const ScratchDir scratch;
+    scratch.write("picture_key", picture_key);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    const Verdict verdict = verify(scratch.file("picture_key"));
+    std::filesystem::current_path(here);
+    EXPECT_EQ(verdict.status, REPLAY_DIFFERS) << "the shot is missing, as with any other key";
+    int pictures = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(scratch.path())) {
+        pictures += entry.path().extension() == ".bmp" ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, 0);
 }
 
 // Every damaged file is refused with its reason in one line, before anything plays.
