@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -131,12 +132,20 @@ ScratchDir::ScratchDir()
     const char *tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                           "/orbitshard-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // Some C libraries draw the name from the clock alone (emscripten's under node, where test
+    // processes run side by side and may ask in the same instant): a name taken is asked again.
+    constexpr int ATTEMPTS = 1000;
+    for (int attempt = 1;; attempt++) {
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) != nullptr) {
+            path_ = buffer.data();
+            return;
+        }
+        if (errno != EEXIST || attempt == ATTEMPTS) {
+            throw std::runtime_error("mkdtemp failed");
+        }
     }
-    path_ = buffer.data();
 }
 
 ScratchDir::~ScratchDir()
@@ -373,10 +382,14 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
+#ifdef _WIN32
 CaughtStream::CaughtStream() : file_(fopen(dir_.file("caught").c_str(), "wb"))
+#else
+CaughtStream::CaughtStream() : file_(open_memstream(&buffer_, &size_))
+#endif
 {
     if (file_ == nullptr) {
-        throw std::runtime_error("cannot write in " + dir_.path());
+        throw std::runtime_error("cannot catch a stream");
     }
 }
 
@@ -385,6 +398,9 @@ CaughtStream::~CaughtStream()
     if (file_ != nullptr) {
         fclose(file_);
     }
+#ifndef _WIN32
+    free(buffer_);
+#endif
 }
 
 std::string CaughtStream::text()
@@ -393,7 +409,11 @@ std::string CaughtStream::text()
         fclose(file_);
         file_ = nullptr;
     }
+#ifdef _WIN32
     return read_file(dir_.file("caught"));
+#else
+    return std::string(buffer_ != nullptr ? buffer_ : "", size_);
+#endif
 }
 
 std::string saved_game_of_world(const ScratchDir &dir)

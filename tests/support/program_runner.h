@@ -33,8 +33,8 @@ private:
     std::string path_;
 };
 
-// A stream whose text a test reads back: a file in a scratch directory of its own (not every C
-// library has open_memstream).
+// A stream whose text a test reads back: in memory, or where the C library has no
+// open_memstream (Windows), a file in a scratch directory of its own.
 class CaughtStream {
 public:
     CaughtStream();
@@ -47,7 +47,12 @@ public:
     std::string text();
 
 private:
+#ifdef _WIN32
     ScratchDir dir_;
+#else
+    char *buffer_ = nullptr;
+    size_t size_ = 0;
+#endif
     FILE *file_;
 };
 
