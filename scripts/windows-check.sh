@@ -235,16 +235,21 @@ dlls_of() {
         done < <("$HOST-objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
     done
 }
+# copy_with_dlls EXE DIR: EXE and the DLLs of the prefix it needs, into DIR.
+copy_with_dlls() {
+    cp "$1" "$2/"
+    local dll
+    while read -r dll; do
+        cp "$prefix/bin/$dll" "$2/"
+    done < <(dlls_of "$1")
+}
 
 # The game's folder, zipped: the game, its DLLs, data/, the README for Windows and the licences.
 folder=$build/orbitshard
 rm -rf "$folder" "${build:?}/$ZIP_NAME"
 mkdir -p "$folder/licences"
-cp "$build/orbitshard.exe" "$folder/"
+copy_with_dlls "$build/orbitshard.exe" "$folder"
 mapfile -t game_dlls < <(dlls_of "$build/orbitshard.exe")
-for dll in "${game_dlls[@]}"; do
-    cp "$prefix/bin/$dll" "$folder/"
-done
 # Without their symbols: SDL 2's alone would be three quarters of the zip.
 "$HOST-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll
 cp -R "$repo/data" "$folder/data"
@@ -262,11 +267,7 @@ say "made $build/$ZIP_NAME: $(du -k "$build/$ZIP_NAME" | cut -f1) kB (the folder
 # variable of the caller's reaches the tests.
 run_dir=$build/wine-run
 mkdir -p "$run_dir"
-cp "$build/tests/orbitshard_tests.exe" "$run_dir/"
-mapfile -t test_dlls < <(dlls_of "$build/tests/orbitshard_tests.exe")
-for dll in "${test_dlls[@]}"; do
-    cp "$prefix/bin/$dll" "$run_dir/"
-done
+copy_with_dlls "$build/tests/orbitshard_tests.exe" "$run_dir"
 filter=-
 for entry in "${EXCLUDED[@]}"; do
     [ "$filter" = - ] || filter="$filter:"

@@ -63,19 +63,6 @@ void decode_world(const uint8_t *in, WorldState &world)
     }
 }
 
-uint32_t get_u32(const uint8_t *in)
-{
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
-
-void put_u32(uint8_t *out, uint32_t value)
-{
-    for (size_t i = 0; i < WORD; i++) {
-        out[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xff);
-    }
-}
-
 // None, or one the rules write: an extra life's, or the level's own (only a new level writes one).
 bool banner_known(const char (&banner)[BANNER_TEXT_SIZE], int32_t level)
 {
@@ -199,18 +186,18 @@ void encode_replay_header(const Replay &replay, uint8_t (&out)[REPLAY_HEADER_SIZ
     at += MAGIC_SIZE;
     *at++ = REPLAY_FORMAT_VERSION;
     *at++ = replay.rules_version;
-    put_u32(at, replay.seed);
+    put_le(at, replay.seed, WORD);
     at += WORD;
     for (const uint32_t word : replay.generator.ring) {
-        put_u32(at, word);
+        put_le(at, word, WORD);
         at += WORD;
     }
     *at++ = static_cast<uint8_t>(replay.generator.oldest);
     encode_world(replay.world, at);
     at += REPLAY_WORLD_SIZE;
-    put_u32(at, replay.frames);
+    put_le(at, replay.frames, WORD);
     put_le32(at + WORD, replay.score);
-    put_u32(at + 2 * WORD, static_cast<uint32_t>(replay.event_bytes));
+    put_le(at + 2 * WORD, static_cast<uint32_t>(replay.event_bytes), WORD);
 }
 
 size_t encode_replay_event(uint32_t frame, uint32_t last_frame, const InputEvent &event,
@@ -257,10 +244,10 @@ bool read_replay(const uint8_t *bytes, size_t size, Replay &replay, char (&error
         return fail(error, "cut short in its header");
     }
     const uint8_t *at = bytes + MAGIC_SIZE + 2;
-    replay.seed = get_u32(at);
+    replay.seed = get_le_u32(at);
     at += WORD;
     for (uint32_t &word : replay.generator.ring) {
-        word = get_u32(at);
+        word = get_le_u32(at);
         at += WORD;
     }
     replay.generator.oldest = *at++;
@@ -272,9 +259,9 @@ bool read_replay(const uint8_t *bytes, size_t size, Replay &replay, char (&error
     if (!world_in_range(replay.world)) {
         return fail(error, "the starting world holds a value no game leaves");
     }
-    replay.frames = get_u32(at);
+    replay.frames = get_le_u32(at);
     replay.score = get_le32(at + WORD);
-    const uint32_t event_bytes = get_u32(at + 2 * WORD);
+    const uint32_t event_bytes = get_le_u32(at + 2 * WORD);
     at += 3 * WORD;
     if (replay.frames == 0 || replay.frames > REPLAY_FRAMES_MAX) {
         return fail(error, "its count of frames is out of range");
@@ -332,5 +319,5 @@ bool next_replay_event(const Replay &replay, ReplayCursor &cursor, uint32_t &fra
 
 uint32_t replay_digest(const Replay &replay, uint32_t index)
 {
-    return get_u32(replay.digests + WORD * index);
+    return get_le_u32(replay.digests + WORD * index);
 }

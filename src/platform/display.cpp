@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 
@@ -27,13 +28,6 @@ constexpr int BMP_HEADERS_SIZE = 54;
 constexpr int BMP_INFO_SIZE = 40;
 constexpr int BMP_BITS = 24;
 constexpr int BMP_PIXEL_BYTES = 3;
-
-void put_le(uint8_t *at, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; i++) {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
 
 uint32_t pixel_at(const SDL_Surface *surface, int x, int y)
 {
